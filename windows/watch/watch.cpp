@@ -1,8 +1,11 @@
-// plasma-watch TIMEOUT_MS PROGRAM: runs PROGRAM and reports, one line each,
-// what Win32 says about the windows it shows:
+// plasma-watch TIMEOUT_MS PROGRAM [click|key|close AFTER_MS]: runs PROGRAM
+// and reports, one line each, what Win32 says about the windows it shows:
 //   window class="..." title="..." style=0x........   (again when one changes)
 //   box caption="..." text="..."                      (answered with OK)
 //   exit N        or   timeout   (the program was ended after TIMEOUT_MS)
+// With an action, AFTER_MS after the program's first window of class "demo"
+// is seen, a click on the middle of the device's screen (the window of
+// class "GxScreen"), a space key pressed there, or its close button.
 // The program inherits the standard handles and the environment. Exit
 // status: 0 when the program ended in time, 1 when it had to be ended, 2 when
 // it could not be run.
@@ -24,9 +27,14 @@ struct Seen {
     bool answered = false;
 };
 
+constexpr wchar_t kMainClass[] = L"demo";
+constexpr wchar_t kScreenClass[] = L"GxScreen";
+
 struct Watch {
     DWORD processId;
     std::map<HWND, Seen> windows;
+    HWND screen = nullptr;
+    ULONGLONG mainSeenAt = 0;  // 0: not yet
 };
 
 void Print(const std::wstring& line) {
@@ -39,6 +47,27 @@ void Print(const std::wstring& line) {
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()), &written,
               nullptr);
+}
+
+// What a user would do on the screen's window, as the messages it gets.
+bool Act(const std::wstring& action, HWND screen) {
+    RECT client;
+    GetClientRect(screen, &client);
+    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+    const LPARAM space = 1 | LPARAM{MapVirtualKeyW(VK_SPACE, MAPVK_VK_TO_VSC)} << 16;
+    if (action == L"click") {
+        PostMessageW(screen, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        PostMessageW(screen, WM_LBUTTONUP, 0, middle);
+    } else if (action == L"key") {
+        PostMessageW(screen, WM_KEYDOWN, VK_SPACE, space);
+        PostMessageW(screen, WM_KEYUP, VK_SPACE, space | LPARAM{3} << 30);
+    } else if (action == L"close") {
+        PostMessageW(screen, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+        return false;
+    }
+    Print(L"did " + action);
+    return true;
 }
 
 std::wstring Text(HWND window) {
@@ -61,6 +90,12 @@ void Look(Watch& watch, HWND window) {
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
         return;
+    }
+    if (std::wcscmp(name, kScreenClass) == 0) {
+        watch.screen = window;
+    }
+    if (std::wcscmp(name, kMainClass) == 0 && watch.mainSeenAt == 0) {
+        watch.mainSeenAt = GetTickCount64();
     }
     wchar_t style[16];
     std::swprintf(style, 16, L"0x%08lx",
@@ -89,10 +124,12 @@ void Inherit(DWORD which) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        Print(L"usage: plasma-watch TIMEOUT_MS PROGRAM");
+    if (argc != 3 && argc != 5) {
+        Print(L"usage: plasma-watch TIMEOUT_MS PROGRAM [click|key|close AFTER_MS]");
         return 2;
     }
+    std::wstring action = argc == 5 ? argv[3] : L"";
+    const ULONGLONG actionAfterMs = argc == 5 ? std::wcstoul(argv[4], nullptr, 10) : 0;
     const DWORD timeoutMs = static_cast<DWORD>(std::wcstoul(argv[1], nullptr, 10));
     std::wstring commandLine = L"\"" + std::wstring(argv[2]) + L"\"";
     Inherit(STD_INPUT_HANDLE);
@@ -116,6 +153,13 @@ int wmain(int argc, wchar_t** argv) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (WaitForSingleObject(process.hProcess, kPollMs) == WAIT_TIMEOUT) {
         EnumWindows(LookAt, reinterpret_cast<LPARAM>(&watch));
+        if (!action.empty() && watch.mainSeenAt != 0 && watch.screen != nullptr &&
+            GetTickCount64() - watch.mainSeenAt >= actionAfterMs) {
+            if (!Act(action, watch.screen)) {
+                Print(L"unknown action " + action);
+            }
+            action.clear();
+        }
         if (GetTickCount64() >= deadline) {
             TerminateProcess(process.hProcess, 1);
             WaitForSingleObject(process.hProcess, INFINITE);

@@ -1,6 +1,6 @@
 #pragma once
 // The emulated device's pace (device_core/frame_pacer.h) in the stand-in:
-// the render thread is held where it meets the platform once a frame.
+// the drawing thread is held where it meets the platform once a frame.
 
 #include <chrono>
 #include <string>
@@ -13,12 +13,13 @@ namespace platform {
 bool WaitUntil(std::chrono::steady_clock::time_point deadline);
 
 // A frame of the program ended here: holds the thread until the next may
-// start. From GXEndDraw on a DRAM-buffer display, otherwise from the read of
-// the render loop's running flag; inside a TerminationDeferred.
+// start. From GXEndDraw on a DRAM-buffer display, otherwise from the drawing
+// thread's read of its running flag; inside a TerminationDeferred.
 void PaceFrame();
-// Whether the flag read is where frames end: an open display that is not a
-// DRAM buffer.
-bool FramesEndAtFlagReads();
+// Whether a flag read on the calling thread ends a frame: the drawing
+// thread's, on an open display that is not a DRAM buffer. Any other thread's
+// reads (the message loop's, a helper's) are never held and never counted.
+bool FrameEndsAtFlagRead();
 
 // "pace=60/s frames=121 achieved=60.0/s" for the trace's summary.
 std::string PacingSummary();

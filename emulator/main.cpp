@@ -9,7 +9,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/usage_error.h"
-#include "device_core/settings/launch_options.h"
+#include "launch_settings/command_line.h"
 #include "emulator/frontend_choice.h"
 #include "emulator/screenshot.h"
 #include "emulator/startup_shortage.h"

@@ -9,7 +9,6 @@ const page = {
   status: document.getElementById('status'),
   message: document.getElementById('message'),
   dialog: document.getElementById('messagebox'),
-  scale: 0,
   ended: false,
   drawn: 0,
 };
@@ -28,30 +27,47 @@ function setStatus(state, text, status) {
   page.status.textContent = text;
 }
 
-// The controls show the settings the address gives, and give the address
-// the settings they show.
+// The controls above the screen, made from the launch settings
+// (settings.js): they show the settings the address gives, and give the
+// address the settings they show.
 function showSettings(search) {
   const form = document.getElementById('settings');
   const params = new URLSearchParams(search);
-  if (params.has('device')) form.device.value = params.get('device');
-  form.dram.checked = params.has('dram');
-  if (params.has('speed')) form.speed.value = params.get('speed');
+  const place = document.getElementById('controls');
+  for (const control of launchSettings.controls) {
+    const label = document.createElement('label');
+    if (control.kind === 'checkbox') {
+      const box = Object.assign(document.createElement('input'), { type: 'checkbox', name: control.name });
+      box.checked = params.has(control.name);
+      label.append(box, ` ${control.name}`);
+    } else {
+      const menu = Object.assign(document.createElement('select'), { name: control.name });
+      for (const choice of control.choices) {
+        const text = choice === control.default ? `${choice} (default)` : choice;
+        menu.append(new Option(text, choice === control.default ? '' : choice));
+      }
+      const given = params.get(control.name);
+      menu.value = given === null || given === control.default ? '' : given;
+      label.append(`${control.name} `, menu);
+    }
+    place.append(label);
+  }
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     const next = new URLSearchParams(location.search);
-    next.set('device', form.device.value);
-    if (form.dram.checked) next.set('dram', ''); else next.delete('dram');
-    if (form.speed.value) next.set('speed', form.speed.value); else next.delete('speed');
+    for (const control of launchSettings.controls) {
+      const input = form.elements[control.name];
+      const value = control.kind === 'checkbox' ? (input.checked ? '' : null) : (input.value || null);
+      if (value === null) next.delete(control.name); else next.set(control.name, value);
+    }
     location.search = next.toString().replace(/=(&|$)/g, '$1');
   });
 }
 
-// The largest whole-number scale that fits the window, from 1 to 3, unless
-// the command line chose one.
-function chooseScale(width, height) {
-  if (page.scale > 0) return page.scale;
-  const room = Math.min((innerWidth - 32) / width, (innerHeight - 160) / height);
-  return Math.max(1, Math.min(3, Math.floor(room)));
+// The scale every host chooses (the options', or the largest that fits), in
+// the room the page leaves the screen.
+function chooseScale() {
+  return Module._plasma_window_scale(Math.max(0, innerWidth - 32), Math.max(0, innerHeight - 160));
 }
 
 let image = null;
@@ -62,7 +78,7 @@ function draw() {
   if (image === null || image.width !== width || image.height !== height) {
     page.canvas.width = width;
     page.canvas.height = height;
-    const scale = chooseScale(width, height);
+    const scale = chooseScale();
     page.canvas.style.width = `${width * scale}px`;
     page.canvas.style.height = `${height * scale}px`;
     page.canvas.dataset.scale = String(scale);
@@ -150,8 +166,6 @@ page.showMessageBox = (caption, text, type) => {
   page.dialog.showModal();
 };
 
-page.setScale = (scale) => { page.scale = scale; };
-
 page.end = (status, message) => {
   if (page.ended) return;
   page.ended = true;
@@ -177,7 +191,6 @@ var Module = {
   },
   plasmaPage: {
     showMessageBox: page.showMessageBox,
-    setScale: page.setScale,
     ended: (status, message) => page.end(status, message),
   },
   onRuntimeInitialized: page.begin,

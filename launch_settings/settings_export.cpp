@@ -107,7 +107,11 @@ std::string VariablesTable() {
         if (row.variable == nullptr) {
             continue;
         }
-        std::string value = row.variableNote != nullptr ? row.variableNote : "as the option";
+        std::string value = row.valueName != nullptr ? Code(row.valueName) + " as the option"
+                                                     : std::string("as the option");
+        if (row.variableNote != nullptr) {
+            value = row.variableNote;
+        }
         if (row.option == nullptr) {
             value += ": " + row.help;
         }

@@ -282,8 +282,10 @@ std::vector<SettingRow> MakeRows() {
          "FILE|-",
          nullptr,
          "",
-         "log the program's platform calls (- for standard output); of the per-frame calls, "
-         "only the first GXBeginDraw, then a closing summary of the frames and the pace",
+         "log the program's platform calls, with times and threads (- for standard output); of "
+         "the per-frame calls only the first GXBeginDraw (and a failed GXEndDraw), of the "
+         "render thread's running-flag reads none; a closing summary counts them and gives the "
+         "pace, the frames drawn and the rate achieved",
          nullptr,
          nullptr,
          {},

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "device_core/frame_pacer.h"
+#include "device_core/clock/frame_pacer.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <mutex>
 
 #include "platform/device.h"
-#include "platform/src/gx/display.h"
 #include "platform/src/calls/key_codes.h"
 #include "platform/src/calls/message_queue.h"
+#include "platform/src/calls/window_system.h"
+#include "platform/src/gx/display.h"
 #include "platform/src/threads/termination.h"
 #include "platform/src/threads/thread_record.h"
 #include "platform/src/trace/trace.h"
-#include "platform/src/calls/window_system.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <new>
 #include <string>
 
-#include "platform/src/host/clock.h"
 #include "platform/src/calls/key_codes.h"
-#include "platform/src/host/memory_shortage.h"
 #include "platform/src/calls/message_queue.h"
+#include "platform/src/calls/window_system.h"
+#include "platform/src/host/clock.h"
+#include "platform/src/host/memory_shortage.h"
 #include "platform/src/threads/termination.h"
 #include "platform/src/threads/thread_record.h"
 #include "platform/src/trace/trace.h"
-#include "platform/src/calls/window_system.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "platform/device.h"
+#include "platform/src/calls/resources.h"
 #include "platform/src/host/host.h"
 #include "platform/src/host/memory_shortage.h"
-#include "platform/src/calls/resources.h"
 #include "platform/src/threads/termination.h"
 #include "platform/src/trace/trace.h"
 

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/src/calls/message_queue.h"
+#include "platform/src/calls/resources.h"
+#include "platform/src/calls/window_system.h"
 #include "platform/src/gx/display.h"
 #include "platform/src/host/host.h"
 #include "platform/src/host/memory_shortage.h"
-#include "platform/src/calls/message_queue.h"
-#include "platform/src/calls/resources.h"
 #include "platform/src/threads/termination.h"
 #include "platform/src/threads/thread_record.h"
 #include "platform/src/trace/trace.h"
-#include "platform/src/calls/window_system.h"
 
 namespace {
 

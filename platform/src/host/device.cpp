@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/src/host/clock.h"
+#include "platform/src/calls/window_system.h"
 #include "platform/src/gx/display.h"
+#include "platform/src/gx/pacing.h"
+#include "platform/src/host/clock.h"
 #include "platform/src/host/fatal.h"
 #include "platform/src/host/host.h"
 #include "platform/src/host/memory_shortage.h"
-#include "platform/src/gx/pacing.h"
 #include "platform/src/host/sanitizer_build.h"
 #include "platform/src/threads/termination.h"
 #include "platform/src/threads/thread_record.h"
 #include "platform/src/trace/trace.h"
-#include "platform/src/calls/window_system.h"
 
 namespace {
 

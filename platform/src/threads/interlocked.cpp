@@ -17,8 +17,8 @@
 
 #include <windows.h>
 
-#include "platform/src/host/memory_shortage.h"
 #include "platform/src/gx/pacing.h"
+#include "platform/src/host/memory_shortage.h"
 #include "platform/src/threads/termination.h"
 #include "platform/src/trace/trace.h"
 

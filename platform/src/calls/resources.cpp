@@ -12,18 +12,10 @@
 
 namespace {
 
+using platform::Resources;
+using platform::ResourceTable;
+
 constexpr uintptr_t kFirstResourceHandle = 0x2000;
-
-struct ResourceTable {
-    std::mutex mutex;
-    const device::Resource* entries = nullptr;  // the program's own table
-    size_t count = 0;
-};
-
-ResourceTable& Resources() {
-    static ResourceTable* table = new ResourceTable;
-    return *table;
-}
 
 // A handle for resource `name` of `type` in the executable `instance`, or null.
 uintptr_t Load(device::ResourceType type, HINSTANCE instance, LPCWSTR name) {
@@ -74,30 +66,6 @@ const device::Resource* ExecutableIcon() {
 
 }  // namespace platform
 
-namespace device {
-
-void SetResources(const Resource* table, size_t count) {
-    ResourceTable& resources = Resources();
-    const platform::TerminationDeferred deferred;
-    const std::lock_guard<std::mutex> lock(resources.mutex);
-    resources.entries = table;
-    resources.count = table != nullptr ? count : 0;
-}
-
-const Resource* FindResource(ResourceType type, int id) {
-    ResourceTable& resources = Resources();
-    const platform::TerminationDeferred deferred;
-    const std::lock_guard<std::mutex> lock(resources.mutex);
-    for (size_t i = 0; i < resources.count; ++i) {
-        if (resources.entries[i].type == type && resources.entries[i].id == id) {
-            return &resources.entries[i];
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace device
-
 extern "C" {
 
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) try {
@@ -121,3 +89,12 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) try {
 }
 
 }  // extern "C"
+
+namespace platform {
+
+ResourceTable& Resources() {
+    static ResourceTable* table = new ResourceTable;
+    return *table;
+}
+
+}  // namespace platform

@@ -7,7 +7,6 @@
 
 #include "platform/device.h"
 #include "platform/src/calls/message_queue.h"
-#include "platform/src/calls/resources.h"
 #include "platform/src/calls/window_system.h"
 #include "platform/src/gx/display.h"
 #include "platform/src/host/host.h"
@@ -276,35 +275,3 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 }  // extern "C"
-
-namespace device {
-
-std::u16string MainWindowTitle() {
-    WindowSystem& ws = platform::Windows();
-    const platform::TerminationDeferred deferred;
-    const std::lock_guard<std::mutex> lock(ws.mutex);
-    return ws.mainTitle;
-}
-
-const Resource* ProgramIcon() {
-    WindowSystem& ws = platform::Windows();
-    const platform::TerminationDeferred deferred;
-    HICON classIcon = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(ws.mutex);
-        classIcon = ws.mainIcon;
-    }
-    if (const Resource* icon = platform::IconGroupOf(classIcon)) {
-        return icon;
-    }
-    return platform::ExecutableIcon();
-}
-
-bool MainWindowExists() {
-    WindowSystem& ws = platform::Windows();
-    const platform::TerminationDeferred deferred;
-    const std::lock_guard<std::mutex> lock(ws.mutex);
-    return ws.mainWindowAlive;
-}
-
-}  // namespace device

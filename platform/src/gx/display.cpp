@@ -2,11 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 
-#include "device_core/scan_out.h"
 #include "platform/src/gx/pacing.h"
-#include "platform/src/threads/termination.h"
 
 namespace platform {
 namespace {
@@ -25,12 +22,6 @@ public:
                 std::chrono::nanoseconds(deadlineNs))));
     }
 };
-
-// The frame exchange has one reader at a time; the host's threads take turns.
-std::mutex& ScreenReaders() {
-    static std::mutex* readers = new std::mutex;
-    return *readers;
-}
 
 }  // namespace
 
@@ -74,32 +65,3 @@ POINT ScreenToDisplay(int32_t x, int32_t y) {
 }
 
 }  // namespace platform
-
-namespace device {
-
-int32_t ScreenWidth() {
-    const GxDisplay& gx = platform::Gx();
-    return gx.Ready() ? gx.Model().screenWidth : 0;
-}
-
-int32_t ScreenHeight() {
-    const GxDisplay& gx = platform::Gx();
-    return gx.Ready() ? gx.Model().screenHeight : 0;
-}
-
-void CopyScreen(uint16_t* pixels) {
-    GxDisplay& gx = platform::Gx();
-    if (!gx.Ready()) {
-        return;
-    }
-    const platform::TerminationDeferred deferred;
-    const std::lock_guard<std::mutex> lock(platform::ScreenReaders());
-    uint64_t published = 0;
-    ScanOut(gx.ScreenMemory(&published), gx.Model(), pixels);
-}
-
-uint64_t PublishedFrames() {
-    return platform::Gx().Published();
-}
-
-}  // namespace device

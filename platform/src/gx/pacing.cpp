@@ -34,11 +34,3 @@ std::string PacingSummary() {
 }
 
 }  // namespace platform
-
-namespace device {
-
-uint64_t FramesDrawn() {
-    return platform::Gx().Pace().Frames();
-}
-
-}  // namespace device

@@ -5,12 +5,22 @@
 #include <stdexcept>
 #include <string>
 
+#include "device_core/clock/schedule.h"
 #include "host/demo_stats.h"
 #include "host/stop_signals.h"
 #include "platform/device.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+int64_t Ns(Clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+Clock::time_point TimeOf(int64_t ns) {
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns)));
+}
 
 void FireScheduledInput(ScheduledInputKind kind) {
     switch (kind) {
@@ -78,12 +88,13 @@ int RunHost(Frontend& frontend, device::EntryPoint entry, const LaunchOptions& o
     const FrontendWakes wakes(frontend);
     device::StartProgram(entry, u"", SW_SHOW);
 
-    const auto interval = std::chrono::milliseconds(frontend.FrameIntervalMs());
+    const int64_t intervalNs = int64_t{frontend.FrameIntervalMs()} * 1000000;
     bool inputPending = options.input != ScheduledInputKind::kNone;
     const Clock::time_point inputAt = start + std::chrono::milliseconds(options.inputAfterMs);
     bool closeRequested = false;
-    Clock::time_point nextPresent = Clock::now();
-    const Clock::time_point running = nextPresent;
+    const Clock::time_point running = Clock::now();
+    // The screen's refreshes keep the device's schedule.
+    device::Schedule presents(intervalNs, Ns(running));
     unsigned long long wakeUps = 0;
 
     while (!device::ProgramEnded()) {
@@ -107,11 +118,11 @@ int RunHost(Frontend& frontend, device::EntryPoint entry, const LaunchOptions& o
             device::AnswerMessageBox(frontend.ShowMessageBox(request));
             continue;
         }
-        if (Clock::now() >= nextPresent) {
+        if (const int64_t now = Ns(Clock::now()); presents.Due(now)) {
             frontend.Present();
-            nextPresent = std::max(nextPresent + interval, Clock::now());
+            presents.Take(now);
         }
-        Clock::time_point wakeAt = nextPresent;
+        Clock::time_point wakeAt = TimeOf(presents.DueNs());
         if (inputPending) {
             wakeAt = std::min(wakeAt, inputAt);
         }

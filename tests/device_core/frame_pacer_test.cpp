@@ -2,9 +2,11 @@
 // sleeps that run long, no burst after falling behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
-#include "device_core/frame_pacer.h"
+#include "device_core/clock/frame_pacer.h"
 
 namespace {
 
@@ -70,6 +72,32 @@ TEST(Pace, NeverStartsMoreFramesThanTheRateAllows) {
                 << "frames " << first << " to " << last;
         }
     }
+}
+
+// Frames ending on two threads at once (GXEndDraw is anyone's to call):
+// each gets a slot of its own, none is lost or given twice.
+TEST(Pace, FramesEndingTogetherEachGetASlotOfTheirOwn) {
+    constexpr int kPerThread = 5000;
+    constexpr int64_t kPeriod = 1000000000LL / 100;
+    device::FramePacer pacer(100);
+    // All at one instant, early: every frame waits for the next free slot.
+    const auto endFrames = [&pacer](std::vector<int64_t>* starts) {
+        for (int i = 0; i < kPerThread; ++i) {
+            starts->push_back(pacer.FrameEnded(0));
+        }
+    };
+    std::vector<int64_t> first, second;
+    std::thread other(endFrames, &second);
+    endFrames(&first);
+    other.join();
+    std::vector<int64_t> starts = first;
+    starts.insert(starts.end(), second.begin(), second.end());
+    std::sort(starts.begin(), starts.end());
+    ASSERT_EQ(starts.size(), 2u * kPerThread);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        ASSERT_EQ(starts[i], static_cast<int64_t>(i + 1) * kPeriod) << "start " << i;
+    }
+    EXPECT_EQ(pacer.Frames(), 2u * kPerThread);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "device_core/time_order.h"
+#include "device_core/clock/time_order.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "effect/plasma_effect.h"
 #include "imaging/image565.h"
-#include "platform/src/sanitizer_build.h"
+#include "platform/src/host/sanitizer_build.h"
 #include "tests/frontends/programs.h"
 #include "tests/frontends/x_display.h"
 #include "tests/support/canvas.h"

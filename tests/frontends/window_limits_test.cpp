@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/src/sanitizer_build.h"
+#include "platform/src/host/sanitizer_build.h"
 #include "tests/frontends/programs.h"
 #include "tests/frontends/x_display.h"
 #include "tests/support/child_process.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/src/sanitizer_build.h"
+#include "platform/src/host/sanitizer_build.h"
 #include "tests/support/child_process.h"
 #include "tests/support/inherited_disposition.h"
 #include "tests/support/png_image.h"

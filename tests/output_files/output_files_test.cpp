@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/src/sanitizer_build.h"
+#include "platform/src/host/sanitizer_build.h"
 #include "tests/support/child_process.h"
 #include "tests/support/png_image.h"
 #include "tests/support/temp_dir.h"

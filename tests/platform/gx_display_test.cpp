@@ -14,7 +14,7 @@
 #include <gx.h>
 
 #include "platform/device.h"
-#include "platform/src/sanitizer_build.h"
+#include "platform/src/host/sanitizer_build.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <windows.h>
 
 #include "platform/device.h"
-#include "platform/src/sanitizer_build.h"
+#include "platform/src/host/sanitizer_build.h"
 #include "tests/support/eventually.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "platform/src/sanitizer_build.h"
+#include "platform/src/host/sanitizer_build.h"
 #include "tests/support/eventually.h"
 
 namespace {

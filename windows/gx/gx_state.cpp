@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 #include <string>
 
 #include "cli/exit_status.h"
-#include "device_core/display_memory.h"
 #include "device_core/scan_out.h"
 #include "windows/gx/screen_dump.h"
 #include "windows/gx/screen_window.h"
@@ -30,13 +28,7 @@ GxSettings SettingsFromEnvironment() {
 void StartNow() {
     GxState& gx = Gx();
     gx.settings = SettingsFromEnvironment();
-    const device::Config& config = gx.settings.launch.device;
-    gx.model = device::ModelFor(config);
-    gx.memory = device::AllocateDisplayMemory(gx.model.bytes, gx.model.flush);
-    if (gx.memory == nullptr || (config.dramBuffer && !gx.frames.Init(gx.model.bytes))) {
-        throw std::runtime_error("cannot have the display's memory");
-    }
-    gx.pacer = device::FramePacer(config.framesPerSecond);
+    gx.display.Start(gx.settings.launch.device);
     gx.programThread = GetCurrentThreadId();
     PrepareScreenDump();
     StartScreenWindow();
@@ -71,13 +63,24 @@ void EnsureStarted() {
 }
 
 void CopyScreen(uint16_t* pixels, uint64_t* published) {
-    GxState& gx = Gx();
-    *published = 0;
-    const uint8_t* memory = gx.memory;
-    if (gx.settings.launch.device.dramBuffer) {
-        memory = gx.frames.Latest(published);
+    device::GxDisplay& display = Gx().display;
+    device::ScanOut(display.ScreenMemory(published), display.Model(), pixels);
+}
+
+int64_t DesktopGxHost::NowNs() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<int64_t>(static_cast<double>(now.QuadPart) * 1e9 /
+                                static_cast<double>(frequency.QuadPart));
+}
+
+void DesktopGxHost::WaitUntil(int64_t deadlineNs) {
+    const int64_t now = NowNs();
+    if (deadlineNs > now) {
+        // Whole milliseconds, rounded up: the screen's timer runs at 1 ms.
+        Sleep(static_cast<DWORD>((deadlineNs - now + 999999) / 1000000));
     }
-    device::ScanOut(memory, gx.model, pixels);
 }
 
 std::string Utf8(const std::wstring& text) {

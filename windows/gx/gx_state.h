@@ -1,6 +1,6 @@
 #pragma once
-// gx.dll's process-wide state: the settings, the emulated display and the
-// frames published on a DRAM-buffer display.
+// gx.dll's process-wide state: the settings, and the device core's display
+// interface on the desktop's clock and sleep.
 
 #include <windows.h>
 
@@ -8,24 +8,26 @@
 #include <cstdint>
 #include <string>
 
-#include "device_core/display_layout.h"
-#include "device_core/frame_pacer.h"
-#include "windows/gx/frame_exchange.h"
+#include "device_core/gx/gx_display.h"
 #include "windows/gx/settings.h"
+
+// The desktop's clock, and Sleep for the pace: TerminateThread may end the
+// drawing thread in the middle, and nothing is held.
+class DesktopGxHost : public device::GxHost {
+public:
+    int64_t NowNs() override;
+    void WaitUntil(int64_t deadlineNs) override;
+};
 
 struct GxState {
     // Written once by the first GX call, before `ready`; read-only afterwards.
     GxSettings settings;
-    device::DisplayModel model;  // the display the program gets, and the screen
-    uint8_t* memory = nullptr;   // the display's rows, top to bottom
-    DWORD programThread = 0;     // the thread that made the first GX call
-    ULONGLONG startTick = 0;     // when the process loaded gx.dll
+    DWORD programThread = 0;  // the thread that made the first GX call
+    ULONGLONG startTick = 0;  // when the process loaded gx.dll
     std::atomic<bool> ready{false};
 
-    std::atomic<bool> opened{false};
-    FrameExchange frames;  // DRAM-buffer displays only
-    // The drawing thread's alone: GXEndDraw holds it to the device's pace.
-    device::FramePacer pacer;
+    DesktopGxHost host;
+    device::GxDisplay display{host};
     std::atomic<uint64_t> refreshes{0};
 };
 

@@ -341,7 +341,8 @@ std::string SaveScreen(int32_t width, int32_t height) {
 
 void PrepareScreenDump() {
     const GxState& gx = Gx();
-    const size_t count = static_cast<size_t>(gx.model.screenWidth) * gx.model.screenHeight;
+    const size_t count =
+        static_cast<size_t>(gx.display.Model().screenWidth) * gx.display.Model().screenHeight;
     gPixels.assign(count, 0);
     if (gx.settings.screenshotPath.empty()) {
         return;
@@ -387,7 +388,8 @@ void FinishAtExit() {
         *out++ = rgb.green;
         *out++ = rgb.red;
     }
-    const std::string failure = SaveScreen(gx.model.screenWidth, gx.model.screenHeight);
+    const std::string failure =
+        SaveScreen(gx.display.Model().screenWidth, gx.display.Model().screenHeight);
     if (!failure.empty()) {
         WriteErrorLine("gx.dll: cannot write " + gShot.shown + ": " + failure);
         TerminateProcess(GetCurrentProcess(), kFailed);

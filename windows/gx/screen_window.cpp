@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device_core/clock/schedule.h"
 #include "device_core/held_input.h"
 #include "device_core/screen_layout.h"
 #include "windows/gx/gx_state.h"
@@ -17,7 +18,7 @@
 namespace {
 constexpr wchar_t kClassName[] = L"GxScreen";
 constexpr wchar_t kInitialTitle[] = L"GX display";
-constexpr double kRefreshMs = 1000.0 / 60.0;
+constexpr int32_t kRefreshesPerSecond = 60;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 // Held input goes to the program's main window as the device's messages,
@@ -79,13 +80,6 @@ HICON ProgramIcon() {
     EnumResourceNamesW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(14), LoadFirstIcon,
                        reinterpret_cast<LONG_PTR>(&icon));
     return icon;
-}
-
-double NowMs() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 ScreenPlacement Placement() {
@@ -238,8 +232,8 @@ void FollowProgram() {
 
 bool CreateScreenWindow() {
     const GxState& gx = Gx();
-    gScreen.width = gx.model.screenWidth;
-    gScreen.height = gx.model.screenHeight;
+    gScreen.width = gx.display.Model().screenWidth;
+    gScreen.height = gx.display.Model().screenHeight;
     const size_t count = static_cast<size_t>(gScreen.width) * gScreen.height;
     gScreen.pixels.assign(count, 0);
     gScreen.colours.assign(count, 0);
@@ -292,19 +286,16 @@ DWORD WINAPI ScreenThread(LPVOID) {
     }
     // Waits of a millisecond or two, not the system's default tick.
     timeBeginPeriod(1);
-    double next = NowMs();
+    DesktopGxHost& clock = Gx().host;
+    device::Schedule refreshes = device::Schedule::PerSecond(kRefreshesPerSecond, clock.NowNs());
     for (;;) {
-        double now = NowMs();
-        if (now >= next) {
+        if (const int64_t now = clock.NowNs(); refreshes.Due(now)) {
             Present();
-            next += kRefreshMs;
-            if (next < now) {
-                next = now + kRefreshMs;  // fell behind: no burst to catch up
-            }
+            refreshes.Take(now);
         }
         FollowProgram();
-        now = NowMs();
-        const DWORD wait = next > now ? static_cast<DWORD>(next - now) + 1 : 0;
+        const int64_t left = refreshes.DueNs() - clock.NowNs();
+        const DWORD wait = left > 0 ? static_cast<DWORD>(left / 1000000) + 1 : 0;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -29,7 +29,7 @@ struct Config {
     // on a 480x640 panel whose system presents programs that do not declare
     // themselves high-resolution aware with a 240x320 display and scales it
     // up. The panel's sides must be multiples of it.
-    int32_t displayScale = 1;
+    int32_t panelPixelsPerPixel = 1;
     bool dramBuffer = false;  // GXEndDraw publishes frames; the screen shows only those
     DisplayFailure failure = DisplayFailure::kNone;
     // Frames the device draws a second; 0 for as fast as the host can.

@@ -38,16 +38,16 @@ DisplayModel ModelFor(const Config& config) {
     DisplayModel m;
     // Display memory holds the program's display; the panel only shows it,
     // each of its pixels as a scale x scale block.
-    m.scale = config.displayScale;
-    const int32_t width = config.panelWidth / m.scale;
-    const int32_t height = config.panelHeight / m.scale;
+    m.panelPixelsPerPixel = config.panelPixelsPerPixel;
+    const int32_t width = config.panelWidth / m.panelPixelsPerPixel;
+    const int32_t height = config.panelHeight / m.panelPixelsPerPixel;
     m.layout = LayoutFor(width, height, config.rotation);
     m.bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
     // Held at 90 or 180 degrees, rows as the user sees them run toward the
     // panel's first byte, so a row drawn one pixel too long lands before it.
     m.flush = config.rotation == 90 || config.rotation == 180 ? FlushEnd::kStart : FlushEnd::kEnd;
-    m.screenWidth = m.layout.width * m.scale;
-    m.screenHeight = m.layout.height * m.scale;
+    m.screenWidth = m.layout.width * m.panelPixelsPerPixel;
+    m.screenHeight = m.layout.height * m.panelPixelsPerPixel;
     return m;
 }
 

@@ -35,9 +35,9 @@ enum class FlushEnd { kStart, kEnd };
 
 // Everything a host needs to know of a device's display.
 struct DisplayModel {
-    DisplayLayout layout;  // the program's display
-    int32_t scale = 1;     // panel pixels a side for each of its pixels
-    size_t bytes = 0;      // display memory
+    DisplayLayout layout;             // the program's display
+    int32_t panelPixelsPerPixel = 1;  // panel pixels a side for each of its pixels
+    size_t bytes = 0;                 // display memory
     FlushEnd flush = FlushEnd::kEnd;
     // The screen as the user holds it, in panel pixels.
     int32_t screenWidth = 0;

@@ -8,7 +8,7 @@ __attribute__((no_sanitize("thread"), noinline)) void ScanOut(const uint8_t* mem
                                                               const DisplayModel& model,
                                                               uint16_t* pixels) {
     const volatile uint8_t* bytes = memory;
-    const int32_t scale = model.scale;
+    const int32_t scale = model.panelPixelsPerPixel;
     for (int32_t y = 0; y < model.screenHeight; ++y) {
         for (int32_t x = 0; x < model.screenWidth; ++x) {
             const ptrdiff_t at = PixelOffset(model.layout, x / scale, y / scale);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "emulator/window_module.h"
+#include "frontends/displays/named_displays.h"
 #include "frontends/headless/headless_frontend.h"
-#include "frontends/sdl/named_displays.h"
 #include "host/demo_stats.h"
 
 namespace {

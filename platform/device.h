@@ -73,7 +73,7 @@ bool WaitForProgramEnd(int timeoutMs);
 
 // --- the screen, as the user holds the device ---------------------------------
 // In panel pixels: on a scaled display each of the program's pixels shows as
-// a displayScale x displayScale block, and stylus points are divided down.
+// a panelPixelsPerPixel x panelPixelsPerPixel block, and stylus points are divided down.
 int32_t ScreenWidth();
 int32_t ScreenHeight();
 // Copies the screen into `pixels` (ScreenWidth() * ScreenHeight() 565 pixels,

@@ -46,5 +46,5 @@ void ApplyDeviceProfile(const DeviceProfile& profile, device::Config* config) {
     // those devices, which the system scales up to a larger panel (High
     // Resolution Legacy Support, GAPI Legacy Support).
     config->rotation = 0;
-    config->displayScale = LegacyDisplayScale(profile);
+    config->panelPixelsPerPixel = LegacyDisplayScale(profile);
 }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "frontends/sdl/named_displays.h"
+#include "frontends/displays/named_displays.h"
 
 // How long a display has to answer before the window is given up. A local
 // server answers a new client within milliseconds, and a remote one over a

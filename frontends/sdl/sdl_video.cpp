@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/displays/named_displays.h"
 #include "frontends/sdl/display_probe.h"
-#include "frontends/sdl/named_displays.h"
 #include "frontends/sdl/process_limits.h"
 #include "frontends/sdl/x_connection_loss.h"
 

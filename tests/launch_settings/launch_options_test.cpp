@@ -31,7 +31,7 @@ std::string Joined(const Args& args) {
 
 struct Expected {
     int32_t panelWidth = 240, panelHeight = 320;
-    int rotation = 0, displayScale = 1;
+    int rotation = 0, panelPixelsPerPixel = 1;
     bool dram = false, headless = false, window = false;
     int scale = 0;  // as given; 0 when not
     ScheduledInputKind input = ScheduledInputKind::kNone;
@@ -56,11 +56,11 @@ Expected With(void (*change)(Expected&)) {
 const std::vector<GoodCase> kGoodCases = {
     {"nothing given: a pocketpc, a window if one can be had", {}, {}},
     {"vga doubles the legacy display", {"--device", "vga"}, With([](Expected& e) {
-         e.panelWidth = 480, e.panelHeight = 640, e.displayScale = 2;
+         e.panelWidth = 480, e.panelHeight = 640, e.panelPixelsPerPixel = 2;
      })},
     {"a landscape device is still shown portrait",
      {"--device=vga-landscape"},
-     With([](Expected& e) { e.panelWidth = 480, e.panelHeight = 640, e.displayScale = 2; })},
+     With([](Expected& e) { e.panelWidth = 480, e.panelHeight = 640, e.panelPixelsPerPixel = 2; })},
     {"a display of its own size, held sideways, name=value forms",
      {"--display=640x480", "--rotate=270"},
      With([](Expected& e) { e.panelWidth = 640, e.panelHeight = 480, e.rotation = 270; })},
@@ -113,7 +113,7 @@ TEST(LaunchOptions, GoodCommandLinesSetWhatTheyName) {
         EXPECT_EQ(o.device.panelWidth, e.panelWidth);
         EXPECT_EQ(o.device.panelHeight, e.panelHeight);
         EXPECT_EQ(o.device.rotation, e.rotation);
-        EXPECT_EQ(o.device.displayScale, e.displayScale);
+        EXPECT_EQ(o.device.panelPixelsPerPixel, e.panelPixelsPerPixel);
         EXPECT_EQ(o.device.dramBuffer, e.dram);
         EXPECT_EQ(o.device.failure, e.failure);
         EXPECT_EQ(o.headless, e.headless);

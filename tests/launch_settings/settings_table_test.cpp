@@ -44,7 +44,7 @@ std::string SampleValue(const SettingRow& row) {
 std::string Summary(const LaunchOptions& o) {
     const device::Config& d = o.device;
     return std::to_string(d.panelWidth) + "x" + std::to_string(d.panelHeight) + " r" +
-           std::to_string(d.rotation) + " s" + std::to_string(d.displayScale) + " dram" +
+           std::to_string(d.rotation) + " s" + std::to_string(d.panelPixelsPerPixel) + " dram" +
            std::to_string(d.dramBuffer) + " fail" + std::to_string(static_cast<int>(d.failure)) +
            " fps" + std::to_string(d.framesPerSecond) + " headless" + std::to_string(o.headless) +
            " window" + std::to_string(o.windowRequired) + " scale" +

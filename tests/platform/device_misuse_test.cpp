@@ -20,7 +20,7 @@ device::Config With(int32_t width, int32_t height, int rotation, int32_t scale) 
     config.panelWidth = width;
     config.panelHeight = height;
     config.rotation = rotation;
-    config.displayScale = scale;
+    config.panelPixelsPerPixel = scale;
     return config;
 }
 

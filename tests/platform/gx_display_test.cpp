@@ -145,7 +145,7 @@ TEST_P(ScaledDisplay, GxGivesTheSmallerDisplayAndThePanelShowsItDoubled) {
     device::Config config;
     config.panelWidth = 8;
     config.panelHeight = 6;
-    config.displayScale = 2;
+    config.panelPixelsPerPixel = 2;
     config.dramBuffer = dram;
     device::Init(config);
     ASSERT_EQ(GXOpenDisplay(nullptr, GX_FULLSCREEN), 1);

@@ -112,7 +112,7 @@ TEST(Stylus, OnAScaledDisplayArrivesInTheDisplaysCoordinates) {
     device::Config config;
     config.panelWidth = 480;
     config.panelHeight = 640;
-    config.displayScale = 2;
+    config.panelPixelsPerPixel = 2;
     device::Init(config);
     const HWND window = CreateTestWindow(kWindowX, kWindowY, 100, 100);
     ASSERT_NE(window, nullptr);

@@ -57,7 +57,7 @@ int32_t DisplayHeight() {
 
 POINT ScreenToDisplay(int32_t x, int32_t y) {
     const device::GxDisplay& gx = Gx();
-    const int32_t s = gx.Ready() ? gx.Model().scale : 1;
+    const int32_t s = gx.Ready() ? gx.Model().panelPixelsPerPixel : 1;
     // Rounds toward minus infinity, so that a point just off the screen's
     // left or top edge stays off the display's.
     const auto down = [s](int32_t v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };

@@ -137,8 +137,8 @@ void Init(const Config& config) {
         config.rotation != 270) {
         platform::Fatal("Init: rotation must be 0, 90, 180 or 270");
     }
-    if (config.displayScale < 1 || config.panelWidth % config.displayScale != 0 ||
-        config.panelHeight % config.displayScale != 0) {
+    if (config.panelPixelsPerPixel < 1 || config.panelWidth % config.panelPixelsPerPixel != 0 ||
+        config.panelHeight % config.panelPixelsPerPixel != 0) {
         platform::Fatal("Init: the display scale must be positive and divide the panel's sides");
     }
     // Made now, on the host's call that may throw: made first by a program's
@@ -150,8 +150,8 @@ void Init(const Config& config) {
     platform::InitDisplay(config);
     platform::StartTrace(config.trace);
     platform::TraceLine(
-        "Init(panel=%dx%d, displayScale=%d, rotation=%d, dramBuffer=%d, failure=%s)",
-        config.panelWidth, config.panelHeight, config.displayScale, config.rotation,
+        "Init(panel=%dx%d, panelPixelsPerPixel=%d, rotation=%d, dramBuffer=%d, failure=%s)",
+        config.panelWidth, config.panelHeight, config.panelPixelsPerPixel, config.rotation,
         config.dramBuffer ? 1 : 0, FailureName(config.failure));
 }
 

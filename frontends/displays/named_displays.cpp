@@ -1,4 +1,4 @@
-#include "frontends/sdl/named_displays.h"
+#include "frontends/displays/named_displays.h"
 
 #include <cstdlib>
 #include <sstream>

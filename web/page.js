@@ -67,6 +67,7 @@ function showSettings() {
     showFromAddress(form.device, address.get('device'), `device ${address.get('device')}`);
   }
   form.dram.checked = address.has('dram');
+  form.speed.value = '';
   if (address.has('speed')) {
     const speed = address.get('speed');
     const standard = Array.from(form.speed.options).find((o) => o.dataset.default === speed);
@@ -181,8 +182,10 @@ function animate() {
 
 // Keys that stay the browser's even while the screen has focus: moving on
 // (Tab, Shift+Tab), reload, full screen, the developer tools, and any with
-// Ctrl, Alt or Meta.
-const kBrowserKeys = new Set(['Tab', 'F5', 'F11', 'F12']);
+// Ctrl, Alt or Meta. A modifier alone is not the device's either: it is the
+// start of the browser's Shift+Tab or shortcut.
+const kBrowserKeys = new Set(['Tab', 'F5', 'F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph',
+                              'Meta', 'OS']);
 const forDevice = (event) => !(event.ctrlKey || event.altKey || event.metaKey ||
                                event.keyCode === 0 || kBrowserKeys.has(event.key));
 
@@ -315,18 +318,22 @@ page.siteFailed = async (what, file) => {
   page.end(1, `plasma-demo: ${reason}`);
 };
 
-// The toolkit's own handler for a worker's failure only writes a line and
-// throws it on: a worker of the site reports to the page instead.
+// A worker of the site reports its failure to the page, from its start (a
+// script that cannot load fails before the toolkit listens); the toolkit's
+// own handler, which only writes a line and throws it on, is left out.
 const BrowserWorker = self.Worker;
 self.Worker = class extends BrowserWorker {
-  set onerror(handler) {
-    super.onerror = (event) => {
+  constructor(...args) {
+    super(...args);
+    this.addEventListener('error', (event) => {
       event.preventDefault();
       page.siteFailed(event.message || 'it could not be started', 'plasma.worker.js');
-    };
+    });
   }
 
-  get onerror() { return super.onerror; }
+  set onerror(handler) {}
+
+  get onerror() { return null; }
 };
 
 // After the page has said why the run failed, the toolkit's own throw of the

@@ -24,14 +24,29 @@ const capture = process.env.PLASMA_CAPTURE ||
 const kWaitMs = 30000;
 
 let server, base, profile, context;
+const servers = [];
+
+// A server (web/serve.py unless told otherwise) over `folder`; its address,
+// and its request log (one line a request) as it grows.
+async function serve(folder, command = ['python3', path.join(root, 'web/serve.py'), folder, '0']) {
+  const child = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
+  servers.push(child);
+  child.log = '';
+  child.stderr.on('data', (data) => { child.log += data; });
+  if (command[1] === '-m') {
+    const port = command[command.indexOf('--bind') - 1];
+    await new Promise((resolve) => child.stdout.once('data', resolve));
+    return { address: `http://127.0.0.1:${port}/`, child };
+  }
+  const address = await new Promise((resolve, reject) => {
+    child.stdout.once('data', (line) => resolve(String(line).trim()));
+    child.once('exit', (code) => reject(new Error(`${command.join(' ')} ended with ${code}: ${child.log}`)));
+  });
+  return { address, child };
+}
 
 before(async () => {
-  server = spawn('python3', [path.join(root, 'web/serve.py'), webDir, '0'],
-                 { stdio: ['ignore', 'pipe', 'ignore'] });
-  base = await new Promise((resolve, reject) => {
-    server.stdout.once('data', (line) => resolve(String(line).trim()));
-    server.once('exit', (code) => reject(new Error(`serve.py ended with ${code}`)));
-  });
+  ({ address: base, child: server } = await serve(webDir));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
   context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.PLASMA_CHROMIUM || '/usr/bin/chromium',
@@ -44,27 +59,40 @@ before(async () => {
 
 after(async () => {
   await context?.close();
-  server?.kill();
+  for (const child of servers) child.kill();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-async function open(query, site = 'site') {
+async function open(query, site = 'site', at = base) {
   const page = await context.newPage();
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
-  page.on('pageerror', (error) => { page.pageError = error; });
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error));
   page.requests = requests;
-  await page.goto(`${base}${site}/${query}`);
+  await page.goto(`${at}${site}/${query}`);
   return page;
 }
 
+// Every test's page ends here: none may have thrown an error of its own.
+async function done(page) {
+  const errors = page.pageErrors.map(String);
+  await page.close();
+  assert.deepEqual(errors, [], 'errors on the page');
+}
+
+// How the run ended: its status, the status line's words and plasma-demo's
+// own line (empty when it gave none).
 async function ended(page) {
   await page.waitForSelector('#status[data-state="ended"]', { timeout: kWaitMs });
-  return page.evaluate(() => ({
-    status: Number(document.getElementById('status').dataset.status),
-    message: document.getElementById('message').textContent,
-  }));
+  return page.evaluate(() => {
+    const status = document.getElementById('status');
+    return { status: Number(status.dataset.status), words: status.textContent,
+             line: status.dataset.line };
+  });
 }
+
+const statusState = (page) => page.evaluate(() => document.getElementById('status').dataset.state);
 
 // The screen as the canvas holds it, with what the page drew it from.
 function readScreen(page) {
@@ -115,7 +143,7 @@ test('the plasma is shown below 24 black rows, above a black last row', async (t
   if (process.env.PLASMA_WEB_SCREENSHOT) {
     await page.screenshot({ path: process.env.PLASMA_WEB_SCREENSHOT });
   }
-  await page.close();
+  await done(page);
 });
 
 // plasma-capture's 5-6-5 frame widened as every host widens it.
@@ -135,76 +163,143 @@ function captured(frame, width, height) {
   return rgba;
 }
 
+// The program draws below the handheld's 24-row title bar, at most 640x320 of
+// the display, and leaves the row below that alone.
+const plasmaArea = (width, height) => [Math.min(width, 640), Math.min(height, 320) - 25];
+
+// The screen's pixels inside the plasma's box (each display pixel `scale`
+// canvas pixels a side), and how many outside it are not black; read in the
+// page, whose canvas may be far too large to copy out whole.
+function readPlasma(page, box, scale) {
+  return page.evaluate(([w, h, s]) => {
+    const canvas = document.getElementById('screen');
+    const published = Number(canvas.dataset.published);
+    const context = canvas.getContext('2d');
+    const inside = context.getImageData(0, 24 * s, w * s, h * s).data;
+    const all = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let outside = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+      const within = y >= 24 * s && y < (24 + h) * s;
+      for (let x = within ? w * s : 0; x < canvas.width; ++x) {
+        const at = 4 * (y * canvas.width + x);
+        outside += all[at] !== 0 || all[at + 1] !== 0 || all[at + 2] !== 0 || all[at + 3] !== 255;
+      }
+    }
+    return { width: canvas.width, height: canvas.height, published, outside,
+             rgba: Array.from(inside) };
+  }, [...box, scale]);
+}
+
 // On a DRAM-buffer device the screen is the last published frame: the one
 // plasma-capture numbers one more than the count (the first is drawn before
-// the first bracket). A VGA panel shows it with every pixel doubled.
+// the first bracket). A VGA panel shows it with every pixel doubled; a
+// display of any size shows the plasma at its top left.
 for (const c of [
-  { query: '?dram&speed=10', scale: 1 },
-  { query: '?device=vga&dram&speed=10', scale: 2 },
+  { query: '?dram&speed=10', width: 240, height: 320, scale: 1 },
+  { query: '?device=vga&dram&speed=10', width: 480, height: 640, scale: 2 },
+  { query: '?display=2048x2048&dram&speed=10', width: 2048, height: 2048, scale: 1 },
 ]) {
   test(`${c.query}: the screen is plasma-capture's frame, each pixel ${c.scale}x${c.scale}`, async () => {
     const page = await open(c.query);
     await page.waitForFunction(() => Number(document.getElementById('screen').dataset.published) >= 3,
                                null, { timeout: kWaitMs });
+    const box = plasmaArea(c.width / c.scale, c.height / c.scale);
     let screen;
     do {
-      screen = await readScreen(page);
+      screen = await readPlasma(page, box, c.scale);
     } while (screen.published < 0);
-    await page.close();
-    assert.equal(screen.width, 240 * c.scale);
-    assert.equal(screen.height, 320 * c.scale);
-    const frame = captured(screen.published + 1, 240, 295);
-    let wrong = 0, outside = 0;
-    for (let y = 0; y < screen.height; ++y) {
-      for (let x = 0; x < screen.width; ++x) {
-        const dx = Math.floor(x / c.scale), dy = Math.floor(y / c.scale);
-        const at = 4 * (y * screen.width + x);
-        const shown = screen.rgba.slice(at, at + 4).join(',');
-        if (dy >= 24 && dy < 24 + 295) {
-          const from = 4 * ((dy - 24) * 240 + dx);
-          wrong += shown !== frame.slice(from, from + 4).join(',');
-        } else {
-          outside += shown !== '0,0,0,255';
-        }
-      }
+    await done(page);
+    assert.equal(screen.width, c.width);
+    assert.equal(screen.height, c.height);
+    const frame = captured(screen.published + 1, ...box);
+    const rowBytes = box[0] * c.scale * 4;
+    let wrong = 0;
+    for (let i = 0; i < screen.rgba.length; i += 4) {
+      const x = Math.floor((i % rowBytes) / 4 / c.scale), y = Math.floor(i / rowBytes / c.scale);
+      const from = 4 * (y * box[0] + x);
+      for (let k = 0; k < 4; ++k) wrong += screen.rgba[i + k] !== frame[from + k] ? 1 : 0;
     }
-    assert.equal(wrong, 0, `pixels unlike frame ${screen.published + 1}`);
-    assert.equal(outside, 0, 'pixels not black outside the plasma');
+    assert.equal(wrong, 0, `bytes unlike frame ${screen.published + 1}`);
+    assert.equal(screen.outside, 0, 'pixels not black outside the plasma');
   });
 }
 
+// Every display the command line allows runs in the page: the heap grows
+// with it. Each is drawn, and ends as it is told.
+test('displays from 1 to 4096 a side run, and close with status 0', async (t) => {
+  for (const size of ['1x1', '4096x1', '1x4096', '1700x1700', '4096x4096']) {
+    const page = await open(`?display=${size}`);
+    await page.waitForFunction(() => Number(document.getElementById('screen').dataset.drawn) >= 3,
+                               null, { timeout: kWaitMs });
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return `${canvas.width}x${canvas.height}`;
+    });
+    assert.equal(shown, size);
+    assert.equal(await statusState(page), 'running', size);
+    await page.click('#close');
+    const end = await ended(page);
+    t.diagnostic(`${size}: ${end.words}`);
+    assert.deepEqual(end, { status: 0, words: 'ended: Close program', line: '' }, size);
+    await done(page);
+  }
+});
+
+// What ended the run is said in plain words; after the end, Close is off,
+// the cursor no longer a crosshair, and Restart says it runs it again.
 for (const c of [
-  { input: 'a tap', give: async (page) => {
+  { input: 'tap', give: async (page) => {
     const box = await page.locator('#screen').boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   } },
-  { input: 'a key', give: (page) => page.keyboard.press('KeyA') },
-  { input: 'the close control', give: (page) => page.click('#close') },
+  { input: 'key', give: async (page) => {
+    await page.focus('#screen');
+    await page.keyboard.press('KeyA');
+  } },
+  { input: 'Close program', give: (page) => page.click('#close') },
 ]) {
-  test(`${c.input} ends the program with status 0`, async () => {
+  test(`a ${c.input} ends the program with status 0, and the page says so`, async () => {
     const page = await open('');
     await plasmaShown(page);
     await c.give(page);
-    assert.deepEqual(await ended(page), { status: 0, message: '' });
-    await page.close();
+    assert.deepEqual(await ended(page), { status: 0, words: `ended: ${c.input}`, line: '' });
+    const after = await page.evaluate(() => ({
+      close: document.getElementById('close').disabled,
+      restart: document.getElementById('restart').textContent,
+      cursor: getComputedStyle(document.getElementById('screen')).cursor,
+    }));
+    assert.deepEqual(after, { close: true, restart: 'Run again', cursor: 'default' });
+    await done(page);
   });
 }
 
-test('?fail=open: the message box is a dialog in the page, and the run ends with 1', async () => {
-  const page = await open('?fail=open');
-  const dialog = page.locator('#messagebox');
-  await dialog.waitFor({ state: 'visible', timeout: kWaitMs });
-  assert.match(await dialog.textContent(), /GXOpenDisplay failed/);
-  assert.equal(await page.evaluate(() => document.getElementById('status').dataset.state),
-               'running', 'the program waits for the answer');
-  await dialog.locator('button', { hasText: 'OK' }).click();
-  assert.equal((await ended(page)).status, 1);
-  await page.close();
-});
+// The message box shows the program's caption (the platform's "Error" when it
+// gives none) and text; the status says the program waits, then why it
+// stopped.
+for (const c of [
+  { query: '?fail=open', text: /GXOpenDisplay failed/ },
+  { query: '?fail=begin', text: /GXOpenDisplay failed/ },
+]) {
+  test(`${c.query}: the message box is a dialog in the page, and the run ends with 1 saying why`, async () => {
+    const page = await open(c.query);
+    const dialog = page.locator('#messagebox');
+    await dialog.waitFor({ state: 'visible', timeout: kWaitMs });
+    const caption = await page.locator('#messagebox-caption').textContent();
+    const text = await page.locator('#messagebox-text').textContent();
+    assert.notEqual(caption.trim(), '', 'a caption');
+    assert.match(text, c.text);
+    assert.equal(await statusState(page), 'waiting', 'the program waits for the answer');
+    await dialog.locator('button', { hasText: 'OK' }).click();
+    const end = await ended(page);
+    assert.equal(end.status, 1);
+    assert.equal(end.words, `stopped with an error: ${caption}: ${text}`);
+    await done(page);
+  });
+}
 
 // The query string is the command line: the one parser's one line, status 2.
 for (const c of [
-  { query: '?speed=fast', message: /^plasma-demo: --speed.*\n?$/ },
+  { query: '?speed=fast', message: /^plasma-demo: --speed.*$/ },
   { query: '?nosuch', message: /^plasma-demo: .*--nosuch/ },
   { query: '?device=vga&display=480x640', message: /^plasma-demo: .*--device.*--display|--display.*--device/ },
   { query: '?screenshot=shot.png', message: /^plasma-demo: --screenshot: a page saves no files/ },
@@ -213,11 +308,245 @@ for (const c of [
     const page = await open(c.query);
     const end = await ended(page);
     assert.equal(end.status, 2);
-    assert.match(end.message, c.message);
-    assert.equal(end.message.trim().split('\n').length, 1, end.message);
-    await page.close();
+    assert.match(end.line, c.message);
+    assert.equal(end.line.trim().split('\n').length, 1, end.line);
+    assert.equal(end.words, `stopped with an error: ${end.line.replace(/^plasma-demo: /, '')}`);
+    await done(page);
   });
 }
+
+// Keys reach the device only from the focused screen; those that are the
+// browser's stay the browser's there too. The browser acts on a key only
+// when the page did not take it (preventDefault): headless, it has no
+// reload or full screen of its own, so that is what is checked.
+test('the keyboard: Tab from load reaches the controls, the browser keeps its keys', async () => {
+  const page = await open('');
+  await plasmaShown(page);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.name), 'device');
+  await page.keyboard.press('KeyA');  // on a control: not the device's
+  await page.evaluate(() => {
+    window.taken = [];
+    document.addEventListener('keydown', (event) => window.taken.push([event.key, event.defaultPrevented]));
+  });
+  await page.focus('#screen');
+  for (const key of ['F5', 'F11', 'F12', 'Control+R', 'Alt+ArrowLeft']) await page.keyboard.press(key);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'close', 'Shift+Tab leaves the screen');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab comes back');
+  const drawn = await page.evaluate(() => Number(document.getElementById('screen').dataset.drawn));
+  await page.waitForFunction((before) => Number(document.getElementById('screen').dataset.drawn) > before + 5,
+                             drawn, { timeout: kWaitMs });
+  assert.equal(await statusState(page), 'running', 'no key so far reached the device');
+  assert.deepEqual(await page.evaluate(() => window.taken.filter(([, prevented]) => prevented)), [],
+                   'keys the page took from the browser');
+  await page.keyboard.press('KeyB');
+  assert.deepEqual(await ended(page), { status: 0, words: 'ended: key', line: '' });
+  await done(page);
+});
+
+test('the screen is named and shows a focus ring; the status is announced', async () => {
+  const page = await open('');
+  await plasmaShown(page);
+  await page.focus('#close');
+  await page.keyboard.press('Tab');
+  const seen = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const status = document.getElementById('status');
+    const style = getComputedStyle(screen);
+    return { focused: document.activeElement === screen, name: screen.getAttribute('aria-label'),
+             ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2,
+             live: status.getAttribute('aria-live'), role: status.getAttribute('role') };
+  });
+  assert.ok(seen.name && seen.name.length > 0, 'the screen has a name');
+  assert.deepEqual({ ...seen, name: undefined },
+                   { focused: true, name: undefined, ring: true, live: 'polite', role: 'status' });
+  await done(page);
+});
+
+// The controls: what Restart keeps, what it says, and what it leaves out.
+const controls = (page) => page.evaluate(() => {
+  const form = document.getElementById('settings');
+  const shown = (select) => select.selectedOptions[0].textContent;
+  return { device: shown(form.device), speed: shown(form.speed), dram: form.dram.checked };
+});
+
+async function restart(page) {
+  await Promise.all([page.waitForNavigation(), page.click('#restart')]);
+  return new URL(page.url()).search;
+}
+
+// Restart runs what the address gave, whether the controls offer it or not.
+for (const c of [
+  { query: '?display=320x320', device: 'display 320x320', speed: /default/, size: '320x320' },
+  { query: '?display=480x640&rotate=90&dram', device: /^display 480x640, turned 90/, speed: /default/ },
+  { query: '?speed=7', device: /^pocketpc \(240×320\)$/, speed: 'speed 7', size: '240x320' },
+  { query: '?speed=1000&device=vga', device: /^vga \(480×640\)$/, speed: 'speed 1000', size: '480x640' },
+  { query: '?speed=60', device: /^pocketpc/, speed: /^60 .*default/, size: '240x320' },
+]) {
+  test(`${c.query}: the controls show it, and Restart runs it again`, async () => {
+    const page = await open(c.query);
+    await plasmaShown(page);
+    const before = await page.evaluate(() => document.getElementById('screen').width + 'x' +
+                                              document.getElementById('screen').height);
+    const shown = await controls(page);
+    assert.match(shown.device, c.device instanceof RegExp ? c.device : new RegExp(`^${c.device}$`));
+    assert.match(shown.speed, c.speed instanceof RegExp ? c.speed : new RegExp(`^${c.speed}$`));
+    assert.equal(shown.dram, c.query.includes('dram'));
+    const search = await restart(page);
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(search)),
+                     Object.fromEntries(new URLSearchParams(c.query.replace('speed=60', ''))));
+    await plasmaShown(page);
+    assert.equal(await statusState(page), 'running');
+    const after = await page.evaluate(() => document.getElementById('screen').width + 'x' +
+                                             document.getElementById('screen').height);
+    assert.equal(after, before);
+    if (c.size) assert.equal(after, c.size);
+    await done(page);
+  });
+}
+
+// A refused option is shown, cleared from the controls and left out of Run
+// again; the rest of the address stays.
+for (const c of [
+  { query: '?device=nope&dram', refused: '--device', device: /^pocketpc \(/, next: '?dram' },
+  { query: '?speed=0&device=vga', refused: '--speed', device: /^vga/, next: '?device=vga' },
+  { query: '?display=0x5&speed=30', refused: '--display', device: /^pocketpc \(/, next: '?speed=30' },
+]) {
+  test(`${c.query}: the refused ${c.refused} is shown, cleared, and left out of Run again`, async () => {
+    const page = await open(c.query);
+    const end = await ended(page);
+    assert.equal(end.status, 2);
+    assert.match(end.words, new RegExp(`^stopped with an error: .*${c.refused}`));
+    assert.match((await controls(page)).device, c.device);
+    assert.match(await page.locator('#pending').textContent(), new RegExp(`leaves out ${c.refused}`));
+    assert.equal(await page.locator('#restart').textContent(), 'Run again');
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(await restart(page))),
+                     Object.fromEntries(new URLSearchParams(c.next)));
+    await plasmaShown(page);
+    await done(page);
+  });
+}
+
+test('the controls: each device with its size, one speed list, and a change says Restart applies it', async () => {
+  const page = await open('');
+  await plasmaShown(page);
+  const lists = await page.evaluate(() => {
+    const form = document.getElementById('settings');
+    return { devices: Array.from(form.device.options, (o) => o.textContent),
+             speeds: Array.from(form.speed.options, (o) => o.textContent) };
+  });
+  for (const device of lists.devices) assert.match(device, /\(\d+×\d+\)$/);
+  const numbers = lists.speeds.map((speed) => speed.match(/^\d+/)?.[0]).filter(Boolean);
+  assert.equal(new Set(numbers).size, numbers.length, `one of each: ${lists.speeds}`);
+  assert.equal(await page.locator('#pending').textContent(), '');
+  await page.selectOption('select[name="device"]', 'vga');
+  assert.equal(await page.locator('#pending').textContent(), 'Restart applies the change');
+  assert.equal(await statusState(page), 'running', 'nothing changed before Restart');
+  assert.equal(await restart(page), '?device=vga');
+  await done(page);
+});
+
+// On a phone every control is at least 24 CSS pixels each way, and no label
+// breaks between its words.
+test('on a phone viewport the controls are large enough to touch', async () => {
+  const page = await context.newPage();
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error));
+  await page.setViewportSize({ width: 360, height: 740 });
+  await page.goto(`${base}site/`);
+  await plasmaShown(page);
+  const small = await page.evaluate(() => {
+    const found = [];
+    for (const control of document.querySelectorAll('#settings select, #settings button, #settings input')) {
+      const box = control.getBoundingClientRect();
+      if (box.width < 24 || box.height < 24) found.push(`${control.name || control.id} ${box.width}x${box.height}`);
+    }
+    for (const label of document.querySelectorAll('#settings label')) {
+      const lines = label.getClientRects().length;
+      if (lines !== 1) found.push(`"${label.textContent.trim()}" on ${lines} lines`);
+    }
+    return found;
+  });
+  assert.deepEqual(small, []);
+  await done(page);
+});
+
+test('with reduced motion the page opens paused, and Play starts the program', async () => {
+  const page = await context.newPage();
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error));
+  const requests = [];
+  page.on('request', (request) => requests.push(new URL(request.url()).pathname));
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(`${base}site/`);
+  await page.locator('#play').waitFor({ state: 'visible' });
+  assert.equal(await statusState(page), 'paused');
+  await page.waitForTimeout(300);
+  assert.ok(!requests.includes('/site/plasma.js'), 'the program is not loaded before Play');
+  await page.click('#play');
+  await plasmaShown(page);
+  assert.equal(await page.locator('#play').isVisible(), false);
+  await done(page);
+});
+
+// A display there is no memory for (the test site's heap stops at 128 MB)
+// and a site missing or with a broken file: one line naming what failed,
+// status 1, and no toolkit text.
+test('no memory for the display, or a file of the site missing or broken: one line, status 1', async (t) => {
+  const sites = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-sites-'));
+  const copy = (name, change) => {
+    fs.cpSync(path.join(webDir, 'site'), path.join(sites, name), { recursive: true });
+    change(path.join(sites, name));
+  };
+  copy('no-wasm', (dir) => fs.rmSync(path.join(dir, 'plasma.wasm')));
+  copy('no-worker', (dir) => fs.rmSync(path.join(dir, 'plasma.worker.js')));
+  copy('no-js', (dir) => fs.rmSync(path.join(dir, 'plasma.js')));
+  copy('bad-wasm', (dir) => fs.writeFileSync(path.join(dir, 'plasma.wasm'), 'not a module'));
+  const { address } = await serve(sites);
+  try {
+    for (const c of [
+      { site: 'site-test', query: '?display=4096x4096', at: base, line: /^plasma-demo: not enough memory/ },
+      { site: 'no-wasm', at: address, line: /^plasma-demo: the site's plasma\.wasm could not be loaded \(404\)$/ },
+      { site: 'no-worker', at: address, line: /^plasma-demo: the site's plasma\.worker\.js could not be loaded \(404\)$/ },
+      { site: 'no-js', at: address, line: /^plasma-demo: the site's plasma\.js could not be loaded \(404\)$/ },
+      { site: 'bad-wasm', at: address, line: /^plasma-demo: the site's plasma\.wasm is broken: / },
+    ]) {
+      const page = await open(c.query || '', c.site, c.at);
+      const end = await ended(page);
+      t.diagnostic(`${c.site}${c.query || ''}: ${end.words}`);
+      assert.equal(end.status, 1, c.site);
+      assert.match(end.line, c.line);
+      assert.equal(end.line.split('\n').length, 1);
+      assert.doesNotMatch(await page.locator('body').innerText(), /worker sent an error|Aborted\(|ASSERTIONS/);
+      await done(page);
+    }
+  } finally {
+    fs.rmSync(sites, { recursive: true, force: true });
+  }
+});
+
+// A plain static server sends neither isolation header: the site's service
+// worker adds them, and the page runs after one reload.
+test('from python3 -m http.server the page runs under its own service worker', async () => {
+  const port = 20000 + (process.pid % 20000);
+  const { address, child } = await serve(webDir, ['python3', '-m', 'http.server', String(port),
+                                                  '--bind', '127.0.0.1', '--directory', webDir]);
+  const page = await open('?speed=30', 'site', address);
+  await plasmaShown(page);
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+  assert.match(child.log, /GET \/site\/isolation-worker\.js/);
+  await page.click('#close');
+  assert.equal((await ended(page)).status, 0);
+  await done(page);
+  // The service worker stays for the next visit, which needs no reload.
+  const again = await open('', 'site', address);
+  await plasmaShown(again);
+  assert.equal(await again.evaluate(() => performance.getEntriesByType('navigation')[0].type), 'navigate');
+  await done(again);
+});
 
 // CPU seconds of the browser's processes for this profile, from /proc: all
 // of them, and the renderers (the tab, with its workers).
@@ -278,7 +607,7 @@ test('the paced rate holds, and the tab does not burn a core', async (t) => {
     const page = await open(`?dram${speed ? `&speed=${speed}` : ''}`);
     await plasmaShown(page);
     const paced = await measure(page, 3000);
-    await page.close();
+    await done(page);
     const fps = Number(speed || 60);
     t.diagnostic(`speed ${fps}: ${describe(paced)}`);
     assert.ok(paced.frames <= fps * 1.1, `${paced.frames} frames/s at ${fps}`);
@@ -288,7 +617,7 @@ test('the paced rate holds, and the tab does not burn a core', async (t) => {
   const page = await open('?dram&speed=max');
   await plasmaShown(page);
   const unpaced = await measure(page, 3000);
-  await page.close();
+  await done(page);
   t.diagnostic(`speed max: ${describe(unpaced)}`);
   assert.ok(unpaced.frames > 60, `${unpaced.frames} frames/s unpaced`);
 });
@@ -299,13 +628,13 @@ test('a write past display memory is caught at the next scan-out, ending with 1'
   assert.equal(await page.evaluate(() => Module._plasma_test_stray_write()), 1);
   const end = await ended(page);
   assert.equal(end.status, 1);
-  assert.match(end.message, /display memory overrun: a write 1 bytes past its end/);
-  await page.close();
+  assert.match(end.line, /display memory overrun: a write 1 bytes past its end/);
+  await done(page);
 });
 
 test('the site itself has no test hook', async () => {
   const page = await open('');
   await plasmaShown(page);
   assert.equal(await page.evaluate(() => typeof Module._plasma_test_stray_write), 'undefined');
-  await page.close();
+  await done(page);
 });

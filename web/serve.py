@@ -30,9 +30,15 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
+    # The bytes of the body sent, for the log.
+    body_length = "-"
+
     def log_message(self, format, *args):
         # One line a request on standard error, without the date.
         sys.stderr.write(f"{self.address_string()} {format % args}\n")
+
+    def log_request(self, code="-", size="-"):
+        super().log_request(code, self.body_length if size == "-" else size)
 
     def send_head(self):
         path = self.translate_path(self.path)
@@ -46,6 +52,7 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
             etag = etag[:-1] + '-gz"'
         if self.headers.get("If-None-Match") == etag or (
                 "If-None-Match" not in self.headers and self.not_modified_since(stat)):
+            self.body_length = 0
             self.send_response(http.HTTPStatus.NOT_MODIFIED)
             self.send_validators(etag, stat)
             self.end_headers()
@@ -57,6 +64,7 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
             if key not in self.compressed:
                 self.compressed[key] = gzip.compress(body, mtime=0)
             body = self.compressed[key]
+        self.body_length = len(body) if self.command == "GET" else 0
         self.send_response(http.HTTPStatus.OK)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Length", str(len(body)))

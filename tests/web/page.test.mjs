@@ -548,6 +548,36 @@ test('from python3 -m http.server the page runs under its own service worker', a
   await done(again);
 });
 
+// The server's log lines since `mark`: [path, status, bytes] a request.
+function served(child, mark) {
+  return child.log.slice(mark).split('\n').flatMap((line) => {
+    const hit = line.match(/"GET (\S+) HTTP\/[\d.]+" (\d+) (\d+|-)/);
+    return hit ? [[hit[1].split('?')[0], Number(hit[2]), Number(hit[3]) || 0]] : [];
+  });
+}
+
+// The workers share the page's download: with an empty cache each file comes
+// once, and the next load sends none of them again.
+test('a load fetches each file once, and a second load fetches none again', async (t) => {
+  for (const [load, cache] of [['first', 'empty'], ['second', 'kept']]) {
+    const page = await context.newPage();
+    page.pageErrors = [];
+    page.on('pageerror', (error) => page.pageErrors.push(error));
+    if (cache === 'empty') await (await context.newCDPSession(page)).send('Network.clearBrowserCache');
+    const mark = server.log.length;
+    await page.goto(`${base}site/?speed=30`);
+    await plasmaShown(page);
+    const requests = served(server, mark);
+    const bytes = requests.reduce((sum, [, , size]) => sum + size, 0);
+    t.diagnostic(`${load} load: ${requests.length} requests, ${bytes} bytes: ` +
+                 requests.map(([file, status]) => `${path.basename(file)} ${status}`).join(', '));
+    const full = requests.filter(([, status]) => status === 200).map(([file]) => file);
+    assert.deepEqual(full, [...new Set(full)], 'a file sent whole twice in one load');
+    if (cache === 'kept') assert.deepEqual(full, [], 'files sent again');
+    await done(page);
+  }
+});
+
 // CPU seconds of the browser's processes for this profile, from /proc: all
 // of them, and the renderers (the tab, with its workers).
 function cpuSeconds() {

@@ -1,12 +1,15 @@
-// The web page in a real browser (Debian's chromium, driven by playwright-core,
-// which downloads no browser): what the user sees, how the run ends, and that
-// the page paces the program.
+// The web page in real browsers, Debian's chromium and firefox-esr, driven by
+// puppeteer-core (which downloads no browser; chromium through its DevTools
+// protocol, firefox-esr through WebDriver BiDi): what the user sees, how the
+// run ends, and that the page paces the program.
 //
-// PLASMA_WEB_DIR: the build's web/ folder, holding site/ and site-test/
-// (default build/web/web); PLASMA_CAPTURE: plasma-capture (default
+// PLASMA_BROWSER: chromium (the default) or firefox; PLASMA_WEB_DIR: the
+// build's web/ folder, holding site/ and site-test/ (default
+// build/web/web); PLASMA_CAPTURE: plasma-capture (default
 // build/default/tools/capture/plasma-capture); PLASMA_WEB_SCREENSHOT: where
-// to save a screenshot of the page (none by default); PLASMA_CHROMIUM: the
-// browser (default /usr/bin/chromium, Debian's).
+// to save a screenshot of the page (none by default); PLASMA_CHROMIUM,
+// PLASMA_FIREFOX: the browsers (default /usr/bin/chromium and
+// /usr/bin/firefox-esr, Debian's).
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -15,15 +18,18 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const webDir = process.env.PLASMA_WEB_DIR || path.join(root, 'build/web/web');
 const capture = process.env.PLASMA_CAPTURE ||
   path.join(root, 'build/default/tools/capture/plasma-capture');
 const kWaitMs = 30000;
+const browserName = process.env.PLASMA_BROWSER || 'chromium';
+if (!['chromium', 'firefox'].includes(browserName)) throw new Error(`PLASMA_BROWSER: ${browserName}?`);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-let server, base, profile, context;
+let server, base, profile, browser;
 const servers = [];
 
 // A server (web/serve.py unless told otherwise) over `folder`; its address,
@@ -45,33 +51,60 @@ async function serve(folder, command = ['python3', path.join(root, 'web/serve.py
   return { address, child };
 }
 
+// A browser on a profile of its own; `prefs` are firefox's own settings.
+function launch(userDataDir, prefs = {}) {
+  const viewport = { width: 1024, height: 1200 };
+  if (browserName === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.PLASMA_FIREFOX || '/usr/bin/firefox-esr',
+      headless: true, userDataDir, defaultViewport: viewport, extraPrefsFirefox: prefs,
+    });
+  }
+  return puppeteer.launch({
+    executablePath: process.env.PLASMA_CHROMIUM || '/usr/bin/chromium',
+    headless: true, userDataDir, defaultViewport: viewport,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
 before(async () => {
   ({ address: base, child: server } = await serve(webDir));
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.PLASMA_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1024, height: 1200 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launch(profile);
 });
 
 after(async () => {
-  await context?.close();
+  await browser?.close();
   for (const child of servers) child.kill();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-async function open(query, site = 'site', at = base) {
-  const page = await context.newPage();
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
+// A new tab of `on` that keeps its requests and the errors thrown on it.
+async function newPage(on = browser) {
+  const page = await on.newPage();
+  page.requests = [];
+  page.on('request', (request) => page.requests.push(request.url()));
   page.pageErrors = [];
   page.on('pageerror', (error) => page.pageErrors.push(error));
-  page.requests = requests;
+  return page;
+}
+
+async function open(query, site = 'site', at = base) {
+  const page = await newPage();
   await page.goto(`${at}${site}/${query}`);
   return page;
+}
+
+const waitFor = (page, predicate, arg) => page.waitForFunction(predicate, { timeout: kWaitMs }, arg);
+const textOf = (page, selector) => page.$eval(selector, (element) => element.textContent);
+
+// A key or a chord ("Shift+Tab"), as the user presses it.
+async function press(page, chord) {
+  const keys = chord.split('+');
+  for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+  await page.keyboard.press(keys.at(-1));
+  for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
 }
 
 // Every test's page ends here: none may have thrown an error of its own.
@@ -113,12 +146,12 @@ const pixel = (screen, x, y) => {
 // Until the program's frames are on the screen: its window exists by then,
 // so input reaches it.
 async function plasmaShown(page) {
-  await page.waitForFunction(() => {
+  await waitFor(page, () => {
     const canvas = document.getElementById('screen');
     if (Number(canvas.dataset.drawn || 0) < 2) return false;
     const row = canvas.getContext('2d').getImageData(0, canvas.height / 2, canvas.width, 1).data;
     return row.some((value, i) => i % 4 !== 3 && value !== 0);
-  }, null, { timeout: kWaitMs });
+  });
 }
 
 test('the plasma is shown below 24 black rows, above a black last row', async (t) => {
@@ -201,8 +234,7 @@ for (const c of [
 ]) {
   test(`${c.query}: the screen is plasma-capture's frame, each pixel ${c.scale}x${c.scale}`, async () => {
     const page = await open(c.query);
-    await page.waitForFunction(() => Number(document.getElementById('screen').dataset.published) >= 3,
-                               null, { timeout: kWaitMs });
+    await waitFor(page, () => Number(document.getElementById('screen').dataset.published) >= 3);
     const box = plasmaArea(c.width / c.scale, c.height / c.scale);
     let screen;
     do {
@@ -229,8 +261,7 @@ for (const c of [
 test('displays from 1 to 4096 a side run, and close with status 0', async (t) => {
   for (const size of ['1x1', '4096x1', '1x4096', '1700x1700', '4096x4096']) {
     const page = await open(`?display=${size}`);
-    await page.waitForFunction(() => Number(document.getElementById('screen').dataset.drawn) >= 3,
-                               null, { timeout: kWaitMs });
+    await waitFor(page, () => Number(document.getElementById('screen').dataset.drawn) >= 3);
     const shown = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
       return `${canvas.width}x${canvas.height}`;
@@ -249,12 +280,12 @@ test('displays from 1 to 4096 a side run, and close with status 0', async (t) =>
 // the cursor no longer a crosshair, and Restart says it runs it again.
 for (const c of [
   { input: 'tap', give: async (page) => {
-    const box = await page.locator('#screen').boundingBox();
+    const box = await (await page.$('#screen')).boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   } },
   { input: 'key', give: async (page) => {
     await page.focus('#screen');
-    await page.keyboard.press('KeyA');
+    await press(page, 'KeyA');
   } },
   { input: 'Close program', give: (page) => page.click('#close') },
 ]) {
@@ -282,14 +313,13 @@ for (const c of [
 ]) {
   test(`${c.query}: the message box is a dialog in the page, and the run ends with 1 saying why`, async () => {
     const page = await open(c.query);
-    const dialog = page.locator('#messagebox');
-    await dialog.waitFor({ state: 'visible', timeout: kWaitMs });
-    const caption = await page.locator('#messagebox-caption').textContent();
-    const text = await page.locator('#messagebox-text').textContent();
+    await page.waitForSelector('#messagebox', { visible: true, timeout: kWaitMs });
+    const caption = await textOf(page, '#messagebox-caption');
+    const text = await textOf(page, '#messagebox-text');
     assert.notEqual(caption.trim(), '', 'a caption');
     assert.match(text, c.text);
     assert.equal(await statusState(page), 'waiting', 'the program waits for the answer');
-    await dialog.locator('button', { hasText: 'OK' }).click();
+    await page.click('#messagebox-buttons button[value="1"]');
     const end = await ended(page);
     assert.equal(end.status, 1);
     assert.equal(end.words, `stopped with an error: ${caption}: ${text}`);
@@ -322,26 +352,26 @@ for (const c of [
 test('the keyboard: Tab from load reaches the controls, the browser keeps its keys', async () => {
   const page = await open('');
   await plasmaShown(page);
-  await page.keyboard.press('Tab');
+  await press(page, 'Tab');
   assert.equal(await page.evaluate(() => document.activeElement.name), 'device');
-  await page.keyboard.press('KeyA');  // on a control: not the device's
+  await press(page, 'KeyA');  // on a control: not the device's
   await page.evaluate(() => {
     window.taken = [];
     document.addEventListener('keydown', (event) => window.taken.push([event.key, event.defaultPrevented]));
   });
   await page.focus('#screen');
-  for (const key of ['F5', 'F11', 'F12', 'Control+R', 'Alt+ArrowLeft']) await page.keyboard.press(key);
-  await page.keyboard.press('Shift+Tab');
+  for (const key of ['F5', 'F11', 'F12', 'Control+R', 'Alt+ArrowLeft']) await press(page, key);
+  await press(page, 'Shift+Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'close', 'Shift+Tab leaves the screen');
-  await page.keyboard.press('Tab');
+  await press(page, 'Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab comes back');
   const drawn = await page.evaluate(() => Number(document.getElementById('screen').dataset.drawn));
-  await page.waitForFunction((before) => Number(document.getElementById('screen').dataset.drawn) > before + 5,
-                             drawn, { timeout: kWaitMs });
+  await waitFor(page, (before) => Number(document.getElementById('screen').dataset.drawn) > before + 5,
+                drawn);
   assert.equal(await statusState(page), 'running', 'no key so far reached the device');
   assert.deepEqual(await page.evaluate(() => window.taken.filter(([, prevented]) => prevented)), [],
                    'keys the page took from the browser');
-  await page.keyboard.press('KeyB');
+  await press(page, 'KeyB');
   assert.deepEqual(await ended(page), { status: 0, words: 'ended: key', line: '' });
   await done(page);
 });
@@ -350,7 +380,7 @@ test('the screen is named and shows a focus ring; the status is announced', asyn
   const page = await open('');
   await plasmaShown(page);
   await page.focus('#close');
-  await page.keyboard.press('Tab');
+  await press(page, 'Tab');
   const seen = await page.evaluate(() => {
     const screen = document.getElementById('screen');
     const status = document.getElementById('status');
@@ -373,7 +403,7 @@ const controls = (page) => page.evaluate(() => {
 });
 
 async function restart(page) {
-  await Promise.all([page.waitForNavigation(), page.click('#restart')]);
+  await Promise.all([page.waitForNavigation({ timeout: kWaitMs }), page.click('#restart')]);
   return new URL(page.url()).search;
 }
 
@@ -420,8 +450,8 @@ for (const c of [
     assert.equal(end.status, 2);
     assert.match(end.words, new RegExp(`^stopped with an error: .*${c.refused}`));
     assert.match((await controls(page)).device, c.device);
-    assert.match(await page.locator('#pending').textContent(), new RegExp(`leaves out ${c.refused}`));
-    assert.equal(await page.locator('#restart').textContent(), 'Run again');
+    assert.match(await textOf(page, '#pending'), new RegExp(`leaves out ${c.refused}`));
+    assert.equal(await textOf(page, '#restart'), 'Run again');
     assert.deepEqual(Object.fromEntries(new URLSearchParams(await restart(page))),
                      Object.fromEntries(new URLSearchParams(c.next)));
     await plasmaShown(page);
@@ -440,9 +470,9 @@ test('the controls: each device with its size, one speed list, and a change says
   for (const device of lists.devices) assert.match(device, /\(\d+×\d+\)$/);
   const numbers = lists.speeds.map((speed) => speed.match(/^\d+/)?.[0]).filter(Boolean);
   assert.equal(new Set(numbers).size, numbers.length, `one of each: ${lists.speeds}`);
-  assert.equal(await page.locator('#pending').textContent(), '');
-  await page.selectOption('select[name="device"]', 'vga');
-  assert.equal(await page.locator('#pending').textContent(), 'Restart applies the change');
+  assert.equal(await textOf(page, '#pending'), '');
+  await page.select('select[name="device"]', 'vga');
+  assert.equal(await textOf(page, '#pending'), 'Restart applies the change');
   assert.equal(await statusState(page), 'running', 'nothing changed before Restart');
   assert.equal(await restart(page), '?device=vga');
   await done(page);
@@ -451,10 +481,8 @@ test('the controls: each device with its size, one speed list, and a change says
 // On a phone every control is at least 24 CSS pixels each way, and no label
 // breaks between its words.
 test('on a phone viewport the controls are large enough to touch', async () => {
-  const page = await context.newPage();
-  page.pageErrors = [];
-  page.on('pageerror', (error) => page.pageErrors.push(error));
-  await page.setViewportSize({ width: 360, height: 740 });
+  const page = await newPage();
+  await page.setViewport({ width: 360, height: 740, isMobile: browserName === 'chromium', hasTouch: true });
   await page.goto(`${base}site/`);
   await plasmaShown(page);
   const small = await page.evaluate(() => {
@@ -473,22 +501,30 @@ test('on a phone viewport the controls are large enough to touch', async () => {
   await done(page);
 });
 
+// Chromium is told through its DevTools protocol; firefox, which WebDriver
+// BiDi cannot tell, through its own setting in a browser of its own.
 test('with reduced motion the page opens paused, and Play starts the program', async () => {
-  const page = await context.newPage();
-  page.pageErrors = [];
-  page.on('pageerror', (error) => page.pageErrors.push(error));
-  const requests = [];
-  page.on('request', (request) => requests.push(new URL(request.url()).pathname));
-  await page.emulateMedia({ reducedMotion: 'reduce' });
-  await page.goto(`${base}site/`);
-  await page.locator('#play').waitFor({ state: 'visible' });
-  assert.equal(await statusState(page), 'paused');
-  await page.waitForTimeout(300);
-  assert.ok(!requests.includes('/site/plasma.js'), 'the program is not loaded before Play');
-  await page.click('#play');
-  await plasmaShown(page);
-  assert.equal(await page.locator('#play').isVisible(), false);
-  await done(page);
+  let own = null, ownProfile = null;
+  if (browserName === 'firefox') {
+    ownProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
+    own = await launch(ownProfile, { 'ui.prefersReducedMotion': 1 });
+  }
+  try {
+    const page = await newPage(own || browser);
+    if (!own) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await page.goto(`${base}site/`);
+    await page.waitForSelector('#play', { visible: true, timeout: kWaitMs });
+    assert.equal(await statusState(page), 'paused');
+    await sleep(300);
+    assert.ok(!page.requests.some((url) => url.endsWith('/plasma.js')), 'the program is not loaded before Play');
+    await page.click('#play');
+    await plasmaShown(page);
+    assert.equal(await page.$eval('#play', (play) => play.hidden), true);
+    await done(page);
+  } finally {
+    await own?.close();
+    if (ownProfile) fs.rmSync(ownProfile, { recursive: true, force: true });
+  }
 });
 
 // A display there is no memory for (the test site's heap stops at 128 MB)
@@ -519,7 +555,7 @@ test('no memory for the display, or a file of the site missing or broken: one li
       assert.equal(end.status, 1, c.site);
       assert.match(end.line, c.line);
       assert.equal(end.line.split('\n').length, 1);
-      assert.doesNotMatch(await page.locator('body').innerText(), /worker sent an error|Aborted\(|ASSERTIONS/);
+      assert.doesNotMatch(await page.$eval('body', (body) => body.innerText), /worker sent an error|Aborted\(|ASSERTIONS/);
       await done(page);
     }
   } finally {
@@ -559,43 +595,60 @@ function served(child, mark) {
 // The workers share the page's download: with an empty cache each file comes
 // once, and the next load sends none of them again.
 test('a load fetches each file once, and a second load fetches none again', async (t) => {
-  for (const [load, cache] of [['first', 'empty'], ['second', 'kept']]) {
-    const page = await context.newPage();
-    page.pageErrors = [];
-    page.on('pageerror', (error) => page.pageErrors.push(error));
-    if (cache === 'empty') await (await context.newCDPSession(page)).send('Network.clearBrowserCache');
-    const mark = server.log.length;
-    await page.goto(`${base}site/?speed=30`);
-    await plasmaShown(page);
-    const requests = served(server, mark);
-    const bytes = requests.reduce((sum, [, , size]) => sum + size, 0);
-    t.diagnostic(`${load} load: ${requests.length} requests, ${bytes} bytes: ` +
-                 requests.map(([file, status]) => `${path.basename(file)} ${status}`).join(', '));
-    const full = requests.filter(([, status]) => status === 200).map(([file]) => file);
-    assert.deepEqual(full, [...new Set(full)], 'a file sent whole twice in one load');
-    if (cache === 'kept') assert.deepEqual(full, [], 'files sent again');
-    await done(page);
+  const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
+  const own = await launch(fresh);
+  try {
+    for (const load of ['first', 'second']) {
+      const page = await newPage(own);
+      const mark = server.log.length;
+      await page.goto(`${base}site/?speed=30`);
+      await plasmaShown(page);
+      const requests = served(server, mark);
+      const bytes = requests.reduce((sum, [, , size]) => sum + size, 0);
+      t.diagnostic(`${load} load: ${requests.length} requests, ${bytes} bytes: ` +
+                   requests.map(([file, status]) => `${path.basename(file)} ${status}`).join(', '));
+      const full = requests.filter(([, status]) => status === 200).map(([file]) => file);
+      assert.deepEqual(full, [...new Set(full)], 'a file sent whole twice in one load');
+      if (load === 'second') assert.deepEqual(full, [], 'files sent again');
+      await done(page);
+    }
+  } finally {
+    await own.close();
+    fs.rmSync(fresh, { recursive: true, force: true });
   }
 });
 
-// CPU seconds of the browser's processes for this profile, from /proc: all
-// of them, and the renderers (the tab, with its workers).
+// CPU seconds of the browser's processes, from /proc: all of them (the
+// browser and what it started), and those that render tabs, with their
+// workers (chromium's renderers, firefox's content processes).
 function cpuSeconds() {
   const tick = 100;
-  let all = 0, renderer = 0;
+  const processes = new Map();
   for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    let commandLine, stat;
     try {
-      commandLine = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      processes.set(Number(pid), {
+        parent: Number(fields[1]), seconds: (Number(fields[11]) + Number(fields[12])) / tick,
+        // chromium rewrites its children's command lines as one string
+        line: fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').join(' ').trim(),
+      });
     } catch {
       continue;
     }
-    if (!commandLine.includes(profile)) continue;
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const seconds = (Number(fields[11]) + Number(fields[12])) / tick;
+  }
+  const ours = new Set([browser.process().pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, { parent }] of processes) {
+      if (!ours.has(pid) && ours.has(parent)) grew = ours.add(pid) !== null;
+    }
+  }
+  let all = 0, renderer = 0;
+  for (const pid of ours) {
+    const { seconds, line } = processes.get(pid) || { seconds: 0, line: '' };
     all += seconds;
-    if (commandLine.includes('--type=renderer')) renderer += seconds;
+    if (line.includes('--type=renderer') || line.endsWith(' tab')) renderer += seconds;
   }
   return { all, renderer };
 }
@@ -611,7 +664,7 @@ async function measure(page, ms) {
     first = await read();
   } while (first.published < 0);
   const cpuBefore = cpuSeconds();
-  await page.waitForTimeout(ms);
+  await sleep(ms);
   let last;
   do {
     last = await read();
@@ -650,6 +703,7 @@ test('the paced rate holds, and the tab does not burn a core', async (t) => {
   await done(page);
   t.diagnostic(`speed max: ${describe(unpaced)}`);
   assert.ok(unpaced.frames > 60, `${unpaced.frames} frames/s unpaced`);
+  assert.ok(unpaced.renderer > 0, 'the tab\'s processes were not found');
 });
 
 test('a write past display memory is caught at the next scan-out, ending with 1', async () => {

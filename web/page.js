@@ -348,6 +348,23 @@ page.begin = () => {
   requestAnimationFrame(animate);
 };
 
+// The page compiles plasma.wasm itself, so that a file missing or broken is
+// the page's to report rather than the toolkit's to abort on (the toolkit's
+// abort also throws, which some browsers report whatever the page does).
+function instantiateWasm(imports, receive) {
+  fetch('plasma.wasm', { credentials: 'same-origin' })
+    .then((response) => {
+      if (!response.ok) throw new Error(`HTTP ${response.status}`);
+      if (response.headers.get('Content-Type') === 'application/wasm') {
+        return WebAssembly.instantiateStreaming(response, imports);
+      }
+      return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+    })
+    .then(({ instance, module }) => receive(instance, module))
+    .catch((error) => page.siteFailed(String(error), 'plasma.wasm'));
+  return {};  // the exports come later, through receive
+}
+
 var Module = {
   arguments: commandLine(settings.address),
   print: (text) => console.log(text),
@@ -359,6 +376,7 @@ var Module = {
   },
   onRuntimeInitialized: page.begin,
   onAbort: (what) => page.siteFailed(what),
+  instantiateWasm,
 };
 
 function load() {

@@ -108,8 +108,10 @@ async function press(page, chord) {
 }
 
 // Every test's page ends here: none may have thrown an error of its own.
-async function done(page) {
-  const errors = page.pageErrors.map(String);
+// `browsersOwn` matches what a browser itself reports as an error of the page
+// (firefox: a worker script it could not load), which the page cannot stop.
+async function done(page, browsersOwn = null) {
+  const errors = page.pageErrors.map(String).filter((error) => !browsersOwn?.test(error));
   await page.close();
   assert.deepEqual(errors, [], 'errors on the page');
 }
@@ -169,7 +171,7 @@ test('the plasma is shown below 24 black rows, above a black last row', async (t
     for (let x = 0; x < 240; ++x) colours.add(pixel(screen, x, y));
   }
   assert.ok(colours.size > 100, `${colours.size} colours in the plasma`);
-  assert.deepEqual(page.requests.filter((url) => !url.startsWith(base)), [],
+  assert.deepEqual(page.requests.filter((url) => !url.startsWith(base) && !url.startsWith('data:')), [],
                    'nothing loaded from elsewhere');
   const firstFrame = await page.evaluate(() => document.getElementById('screen').dataset.firstFrameMs);
   t.diagnostic(`first frame ${firstFrame} ms after the page was opened`);
@@ -545,7 +547,8 @@ test('no memory for the display, or a file of the site missing or broken: one li
     for (const c of [
       { site: 'site-test', query: '?display=4096x4096', at: base, line: /^plasma-demo: not enough memory/ },
       { site: 'no-wasm', at: address, line: /^plasma-demo: the site's plasma\.wasm could not be loaded \(404\)$/ },
-      { site: 'no-worker', at: address, line: /^plasma-demo: the site's plasma\.worker\.js could not be loaded \(404\)$/ },
+      { site: 'no-worker', at: address, line: /^plasma-demo: the site's plasma\.worker\.js could not be loaded \(404\)$/,
+        browsersOwn: /^Error: Loading Worker from .*\/no-worker\/plasma\.worker\.js.* was blocked/ },
       { site: 'no-js', at: address, line: /^plasma-demo: the site's plasma\.js could not be loaded \(404\)$/ },
       { site: 'bad-wasm', at: address, line: /^plasma-demo: the site's plasma\.wasm is broken: / },
     ]) {
@@ -556,7 +559,7 @@ test('no memory for the display, or a file of the site missing or broken: one li
       assert.match(end.line, c.line);
       assert.equal(end.line.split('\n').length, 1);
       assert.doesNotMatch(await page.$eval('body', (body) => body.innerText), /worker sent an error|Aborted\(|ASSERTIONS/);
-      await done(page);
+      await done(page, c.browsersOwn);
     }
   } finally {
     fs.rmSync(sites, { recursive: true, force: true });

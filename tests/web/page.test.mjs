@@ -7,7 +7,7 @@
 // build's web/ folder, holding site/ and site-test/ (default
 // build/web/web); PLASMA_CAPTURE: plasma-capture (default
 // build/default/tools/capture/plasma-capture); PLASMA_WEB_SCREENSHOT: where
-// to save a screenshot of the page (none by default); PLASMA_CHROMIUM,
+// to save chromium's screenshot of the page (none by default); PLASMA_CHROMIUM,
 // PLASMA_FIREFOX: the browsers (default /usr/bin/chromium and
 // /usr/bin/firefox-esr, Debian's).
 import assert from 'node:assert/strict';
@@ -175,7 +175,7 @@ test('the plasma is shown below 24 black rows, above a black last row', async (t
                    'nothing loaded from elsewhere');
   const firstFrame = await page.evaluate(() => document.getElementById('screen').dataset.firstFrameMs);
   t.diagnostic(`first frame ${firstFrame} ms after the page was opened`);
-  if (process.env.PLASMA_WEB_SCREENSHOT) {
+  if (process.env.PLASMA_WEB_SCREENSHOT && browserName === 'chromium') {
     await page.screenshot({ path: process.env.PLASMA_WEB_SCREENSHOT });
   }
   await done(page);

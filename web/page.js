@@ -7,6 +7,7 @@
 const page = {
   canvas: document.getElementById('screen'),
   status: document.getElementById('status'),
+  message: document.getElementById('message'),
   dialog: document.getElementById('messagebox'),
   restart: document.getElementById('restart'),
   close: document.getElementById('close'),
@@ -280,6 +281,7 @@ page.end = (status, line) => {
   let words;
   if (status === 0) {
     words = page.lastInput ? `ended: ${page.lastInput}` : 'ended';
+    page.message.textContent = line || '';  // what --help, --version or --check print
   } else {
     const reason = line ? reasonOf(line) : page.lastMessageBox || `exit status ${status}`;
     words = `stopped with an error: ${reason}`;

@@ -347,6 +347,21 @@ for (const c of [
   });
 }
 
+// What the command line asks to be printed is shown on the page.
+for (const c of [
+  { query: '?version', message: /^plasma-demo \d+\.\d+\.\d+/ },
+  { query: '?help', message: /--display WxH/ },
+  { query: '?check&display=320x320', message: /^the options are sound/ },
+]) {
+  test(`${c.query}: what it prints is on the page, and status 0`, async () => {
+    const page = await open(c.query);
+    const end = await ended(page);
+    assert.deepEqual({ status: end.status, words: end.words }, { status: 0, words: 'ended' });
+    assert.match(await textOf(page, '#message'), c.message);
+    await done(page);
+  });
+}
+
 // Keys reach the device only from the focused screen; those that are the
 // browser's stay the browser's there too. The browser acts on a key only
 // when the page did not take it (preventDefault): headless, it has no

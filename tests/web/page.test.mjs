@@ -481,10 +481,9 @@ test('the controls: each device with its size, one speed list, and a change says
   await plasmaShown(page);
   const lists = await page.evaluate(() => {
     const form = document.getElementById('settings');
-    return { devices: Array.from(form.device.options, (o) => o.textContent),
+    return { devices: Array.from(form.device.options, (o) => [o.value, o.textContent]),
              speeds: Array.from(form.speed.options, (o) => o.textContent) };
   });
-  for (const device of lists.devices) assert.match(device, /\(\d+×\d+\)$/);
   const numbers = lists.speeds.map((speed) => speed.match(/^\d+/)?.[0]).filter(Boolean);
   assert.equal(new Set(numbers).size, numbers.length, `one of each: ${lists.speeds}`);
   assert.equal(await textOf(page, '#pending'), '');
@@ -493,6 +492,16 @@ test('the controls: each device with its size, one speed list, and a change says
   assert.equal(await statusState(page), 'running', 'nothing changed before Restart');
   assert.equal(await restart(page), '?device=vga');
   await done(page);
+  // Each device's size is the screen it shows.
+  for (const [value, label] of lists.devices) {
+    const size = label.match(/\((\d+)×(\d+)\b/);
+    assert.ok(size, `${label}: no size`);
+    const shown = await open(`?device=${value}`);
+    await plasmaShown(shown);
+    assert.deepEqual(await shown.$eval('#screen', (screen) => [screen.width, screen.height]),
+                     [Number(size[1]), Number(size[2])], label);
+    await done(shown);
+  }
 });
 
 // On a phone every control is at least 24 CSS pixels each way, and no label

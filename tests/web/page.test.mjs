@@ -13,6 +13,7 @@
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -590,10 +591,19 @@ test('no memory for the display, or a file of the site missing or broken: one li
   }
 });
 
+// A port nothing listens on now, for a server that cannot pick its own.
+async function freePort() {
+  const probe = net.createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
 // A plain static server sends neither isolation header: the site's service
 // worker adds them, and the page runs after one reload.
 test('from python3 -m http.server the page runs under its own service worker', async () => {
-  const port = 20000 + (process.pid % 20000);
+  const port = await freePort();
   const { address, child } = await serve(webDir, ['python3', '-m', 'http.server', String(port),
                                                   '--bind', '127.0.0.1', '--directory', webDir]);
   const page = await open('?speed=30', 'site', address);

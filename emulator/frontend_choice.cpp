@@ -22,7 +22,8 @@ std::unique_ptr<Frontend> OpenWindow(const LaunchOptions& options) {
     if (NamedDisplays().empty() && UserVideoDrivers().empty()) {
         throw std::runtime_error(NoDisplayNamed());
     }
-    return OpenWindowModule(kWindowModule, SdlFrontendOptions{options.scale, DemoStatsWanted()});
+    return OpenWindowModule(kWindowModule,
+                            SdlFrontendOptions{options.windowScale, DemoStatsWanted()});
 }
 }  // namespace
 

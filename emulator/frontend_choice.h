@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "device_core/settings/launch_options.h"
 #include "frontends/frontend.h"
+#include "launch_settings/launch_options.h"
 
 // A window where one can be opened, otherwise headless. Throws
 // std::runtime_error, with a one-line reason, when a window was required and

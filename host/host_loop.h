@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "device_core/settings/launch_options.h"
 #include "frontends/frontend.h"
+#include "launch_settings/launch_options.h"
 #include "platform/device.h"
 
 // Runs the device on the host's main thread: starts the program at `entry`,

@@ -2,8 +2,21 @@
 
 #include <emscripten.h>
 
-void PageSetScale(int scale) {
-    MAIN_THREAD_EM_ASM({ Module.plasmaPage.setScale($0); }, scale);
+#include <atomic>
+
+namespace {
+// Set by the host's worker, read by the page's thread as it draws.
+std::atomic<int32_t> gGivenScale{0};
+std::atomic<int32_t> gLargestChosenScale{kMaxDefaultScale};
+}  // namespace
+
+void PageSetWindowScale(const WindowScale& scale) {
+    gGivenScale = scale.given;
+    gLargestChosenScale = scale.largestChosen;
+}
+
+WindowScale PageWindowScale() {
+    return WindowScale{gGivenScale.load(), gLargestChosenScale.load()};
 }
 
 void PageEnded(int status, const std::string& message) {

@@ -4,7 +4,10 @@
 
 #include <string>
 
-// The whole-number scale the user asked for (0: the page chooses).
-void PageSetScale(int scale);
+#include "launch_settings/window_scale.h"
+
+// The window scale the options ask for, and the one the page's screen uses.
+void PageSetWindowScale(const WindowScale& scale);
+WindowScale PageWindowScale();
 // The run is over with `status`; `message` (may be empty) is shown with it.
 void PageEnded(int status, const std::string& message);

@@ -13,7 +13,6 @@ const page = {
   close: document.getElementById('close'),
   play: document.getElementById('play'),
   pending: document.getElementById('pending'),
-  scale: 0,
   loaded: false,  // the program's module is there to call
   ended: false,
   failed: false,  // a file of the site, or the toolkit, failed: the module is not called again
@@ -37,16 +36,37 @@ function setStatus(state, text, status, line) {
   page.status.textContent = text;
 }
 
-// The controls and the address. index.html holds the lists the controls
-// offer; what the address gives beyond them is added as one more entry
-// ("display 320x320", "speed 7") so that Restart keeps it. Options the last
-// run refused are cleared from the controls and left out of the restart.
+// The controls and the address. The controls and their choices come from
+// the launch settings (settings.js); what the address gives beyond them is
+// added as one more entry ("display 320x320", "speed 7") so that Restart
+// keeps it. Options the last run refused are cleared from the controls and
+// left out of the restart. A menu's default is its '' entry.
 const settings = {
   form: document.getElementById('settings'),
   address: new URLSearchParams(location.search),
   refused: new Set(),
-  held: ['device', 'display', 'rotate', 'dram', 'speed'],
+  held: ['display', 'rotate', ...launchSettings.controls.map((control) => control.name)],
 };
+
+function makeControls() {
+  const place = document.getElementById('controls');
+  for (const control of launchSettings.controls) {
+    const label = document.createElement('label');
+    if (control.kind === 'checkbox') {
+      label.append(Object.assign(document.createElement('input'), { type: 'checkbox', name: control.name }),
+                   control.name);
+    } else {
+      const menu = Object.assign(document.createElement('select'), { name: control.name });
+      control.choices.forEach((choice, i) => {
+        const text = control.labels?.[i] ?? choice;
+        menu.append(new Option(choice === control.default ? `${text} (default)` : text,
+                               choice === control.default ? '' : choice));
+      });
+      label.append(control.name, menu);
+    }
+    place.append(label);
+  }
+}
 
 function showFromAddress(select, value, label) {
   let option = Array.from(select.options).find((o) => o.value === value);
@@ -60,20 +80,23 @@ function showFromAddress(select, value, label) {
 
 function showSettings() {
   const { form, address } = settings;
-  if (address.has('display')) {
-    const rotate = address.has('rotate') ? `, turned ${address.get('rotate')}°` : '';
-    showFromAddress(form.device, `display=${address.get('display')}`,
-                    `display ${address.get('display')}${rotate}`);
-  } else if (address.has('device')) {
-    showFromAddress(form.device, address.get('device'), `device ${address.get('device')}`);
+  for (const control of launchSettings.controls) {
+    const input = form.elements[control.name];
+    if (control.kind === 'checkbox') {
+      input.checked = address.has(control.name);
+      continue;
+    }
+    input.value = '';
+    const given = address.get(control.name);
+    if (given !== null && given !== control.default) {
+      showFromAddress(input, given, `${control.name} ${given}`);
+    }
   }
-  form.dram.checked = address.has('dram');
-  form.speed.value = '';
-  if (address.has('speed')) {
-    const speed = address.get('speed');
-    const standard = Array.from(form.speed.options).find((o) => o.dataset.default === speed);
-    if (standard) form.speed.value = standard.value;
-    else showFromAddress(form.speed, speed, `speed ${speed}`);
+  // A display of its own takes the device's place.
+  if (address.has('display') && form.elements.device) {
+    const rotate = address.has('rotate') ? `, turned ${address.get('rotate')}°` : '';
+    showFromAddress(form.elements.device, `display=${address.get('display')}`,
+                    `display ${address.get('display')}${rotate}`);
   }
   const others = commandLine(Array.from(address).filter(([name]) => !settings.held.includes(name)));
   document.getElementById('others').textContent = others.length ? `also: ${others.join(' ')}` : '';
@@ -84,17 +107,20 @@ function showSettings() {
 function restartSearch() {
   const { form } = settings;
   const next = new URLSearchParams(location.search);
-  const device = form.device.value;
-  if (device.startsWith('display=')) {
-    next.delete('device');
-  } else {
-    next.delete('display');
-    next.delete('rotate');
-    if (device === form.device.options[0].value && !settings.address.has('device')) next.delete('device');
-    else next.set('device', device);
+  for (const control of launchSettings.controls) {
+    const input = form.elements[control.name];
+    if (control.kind === 'checkbox') {
+      if (input.checked) next.set(control.name, ''); else next.delete(control.name);
+    } else if (input.value.startsWith('display=')) {
+      next.delete(control.name);  // the address's own display stays
+    } else {
+      if (control.name === 'device') {
+        next.delete('display');
+        next.delete('rotate');
+      }
+      if (input.value) next.set(control.name, input.value); else next.delete(control.name);
+    }
   }
-  if (form.dram.checked) next.set('dram', ''); else next.delete('dram');
-  if (form.speed.value) next.set('speed', form.speed.value); else next.delete('speed');
   for (const name of settings.refused) next.delete(name);
   return next.toString().replace(/=(&|$)/g, '$1');
 }
@@ -107,14 +133,17 @@ function clearRefused(line) {
     settings.refused.add(name);
     if (name === 'display' || name === 'rotate') settings.refused.add('display').add('rotate');
   }
-  for (const select of [form.device, form.speed]) {
-    const added = select.querySelector('option[data-from-address]');
-    const name = select === form.device ? (address.has('display') ? 'display' : 'device') : 'speed';
-    if (!settings.refused.has(name)) continue;
-    added?.remove();
-    select.value = select === form.speed ? '' : select.options[0].value;
+  for (const control of launchSettings.controls) {
+    const input = form.elements[control.name];
+    const shown = control.name === 'device' && address.has('display') ? 'display' : control.name;
+    if (!settings.refused.has(shown)) continue;
+    if (control.kind === 'checkbox') {
+      input.checked = false;
+    } else {
+      input.querySelector('option[data-from-address]')?.remove();
+      input.value = '';
+    }
   }
-  if (settings.refused.has('dram')) form.dram.checked = false;
   if (settings.refused.size > 0) {
     const names = Array.from(settings.refused, (name) => `--${name}`).join(', ');
     page.pending.textContent = `Run again leaves out ${names}`;
@@ -132,14 +161,14 @@ function hookSettings() {
   });
 }
 
-// The largest whole-number scale that fits the window, from 1 to 3, unless
-// the command line chose one; a display larger than the window is shrunk to
-// fit it (the canvas keeps every pixel).
+// The scale every host chooses (the options', or the largest that fits), in
+// the room the page leaves the screen; a display larger than that room is
+// shrunk to fit it (the canvas keeps every pixel).
 function chooseScale(width, height) {
-  if (page.scale > 0) return page.scale;
-  const room = Math.min((innerWidth - 32) / width, (innerHeight - 160) / height);
-  if (room < 1) return Math.max(room, 1 / 64);
-  return Math.min(3, Math.floor(room));
+  const roomWidth = Math.max(0, innerWidth - 32), roomHeight = Math.max(0, innerHeight - 160);
+  const fit = Math.min(roomWidth / width, roomHeight / height);
+  if (fit < 1) return Math.max(fit, 1 / 64);
+  return Module._plasma_window_scale(roomWidth, roomHeight);
 }
 
 // The heap may have grown since the toolkit's views of it were made.
@@ -269,8 +298,6 @@ page.showMessageBox = (caption, text, type) => {
   page.dialog.showModal();
 };
 
-page.setScale = (scale) => { page.scale = scale; };
-
 // plasma-demo's line without the program's name.
 const reasonOf = (line) => line.replace(/^plasma-demo: /, '');
 
@@ -373,7 +400,6 @@ var Module = {
   printErr: (text) => console.warn(text),
   plasmaPage: {
     showMessageBox: page.showMessageBox,
-    setScale: page.setScale,
     ended: (status, line) => page.end(status, line),
   },
   onRuntimeInitialized: page.begin,
@@ -438,6 +464,7 @@ function refuseToRun(why) {
   page.close.disabled = true;
 }
 
+makeControls();
 showSettings();
 hookSettings();
 hookInput();

@@ -14,6 +14,7 @@
 #include "frontends/canvas/canvas_frontend.h"
 #include "frontends/common/device_input.h"
 #include "platform/device.h"
+#include "web/page.h"
 
 namespace {
 std::vector<uint16_t> gScreen;
@@ -38,6 +39,12 @@ EMSCRIPTEN_KEEPALIVE int plasma_screen_width() {
 
 EMSCRIPTEN_KEEPALIVE int plasma_screen_height() {
     return device::ScreenHeight();
+}
+
+// The screen's scale in a room of the page's, as every host chooses it.
+EMSCRIPTEN_KEEPALIVE int plasma_window_scale(int roomWidth, int roomHeight) {
+    return ChooseWindowScale(PageWindowScale(), roomWidth, roomHeight, device::ScreenWidth(),
+                             device::ScreenHeight());
 }
 
 // The screen as the panel shows it now, widened to RGBA bytes for the canvas;

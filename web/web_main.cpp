@@ -10,10 +10,11 @@
 #include "cli/exit_status.h"
 #include "cli/usage_error.h"
 #include "device_core/display_margins.h"
-#include "device_core/settings/launch_options.h"
 #include "frontends/canvas/canvas_frontend.h"
 #include "host/executable_resources.h"
 #include "host/host_loop.h"
+#include "launch_settings/command_line.h"
+#include "launch_settings/settings_table.h"
 #include "plasma_version.h"
 #include "platform/device.h"
 #include "web/page.h"
@@ -22,11 +23,11 @@
 namespace {
 // What a page has no place for is refused, not ignored.
 void RefuseWhatThePageCannotDo(const LaunchOptions& options) {
-    if (options.headless || options.windowRequired) {
-        throw UsageError("--headless, --window: the page always shows the screen");
-    }
-    if (!options.screenshotPath.empty()) {
-        throw UsageError("--screenshot: a page saves no files (take one with the browser)");
+    for (const std::string& key : options.given) {
+        const launch::SettingRow* row = launch::FindSetting(key);
+        if (row->pageRefusal != nullptr) {
+            throw UsageError(key + ": " + row->pageRefusal);
+        }
     }
     if (!options.tracePath.empty() && options.tracePath != "-") {
         throw UsageError("--trace: a page can trace only to - (the browser's console)");
@@ -53,7 +54,7 @@ int Run(int argc, char** argv, std::string* message) {
     if (options.tracePath == "-") {
         options.device.trace = stdout;
     }
-    PageSetScale(options.scale);
+    PageSetWindowScale(options.windowScale);
 
     device::Init(options.device);
     device::NameProgramThreads({"render"});

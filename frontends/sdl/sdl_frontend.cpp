@@ -36,14 +36,14 @@ uint64_t SoftwareWindowBytes(int32_t width, int32_t height, int32_t scale) {
 // crashes where one of those allocations fails. Under an address-space limit
 // the window is drawn by SDL's software renderer, whose allocations are
 // checked, and not opened at all where even that would not fit.
-Drawing ChooseDrawing(int32_t width, int32_t height, int32_t scale) {
+Drawing ChooseDrawing(int32_t width, int32_t height, const WindowScale& scale) {
     uint64_t left = 0;
     if (!AddressSpaceLeft(&left)) {
         return Drawing::kAny;
     }
     // The scale is not known yet without a desktop to fit: the largest.
     const uint64_t needed =
-        SoftwareWindowBytes(width, height, scale > 0 ? scale : kMaxDefaultScale);
+        SoftwareWindowBytes(width, height, scale.given > 0 ? scale.given : scale.largestChosen);
     if (left < needed) {
         throw std::runtime_error("cannot open a window: " + std::to_string(left / kMiB) +
                                  " MB of address space left under the limit (ulimit -v), "
@@ -94,12 +94,11 @@ std::unique_ptr<Frontend> CreateSdlFrontend(const SdlFrontendOptions& options) {
     const Drawing drawing = ChooseDrawing(width, height, options.scale);
     InitVideo();
     EndChildrenWithTheLauncher();
-    int32_t scale = options.scale;
-    if (scale <= 0) {
-        SDL_Rect usable{0, 0, width, height};
+    SDL_Rect usable{0, 0, width, height};
+    if (options.scale.given <= 0) {
         SDL_GetDisplayUsableBounds(0, &usable);
-        scale = LargestFittingScale(usable.w, usable.h, width, height, kMaxDefaultScale);
     }
+    const int32_t scale = ChooseWindowScale(options.scale, usable.w, usable.h, width, height);
     SDL_Window* window =
         SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                          height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

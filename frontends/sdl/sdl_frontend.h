@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "frontends/frontend.h"
+#include "launch_settings/window_scale.h"
 
 struct SdlFrontendOptions {
-    int scale;                // 0: the largest of 1..3 that fits the desktop
+    WindowScale scale;        // the user's, or the largest that fits the desktop
     bool printStats = false;  // presents and published frames on stderr at the end
 };
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 // No exception crosses into the loader: what would be thrown is a reason.
-extern "C" Frontend* plasma_create_sdl_frontend_v1(const SdlFrontendOptions* options,
+extern "C" Frontend* plasma_create_sdl_frontend_v2(const SdlFrontendOptions* options,
                                                    std::string* reason) noexcept {
     try {
         return CreateSdlFrontend(*options).release();
@@ -17,5 +17,5 @@ extern "C" Frontend* plasma_create_sdl_frontend_v1(const SdlFrontendOptions* opt
     return nullptr;
 }
 
-static_assert(std::is_same_v<decltype(&plasma_create_sdl_frontend_v1), SdlModuleEntry>,
+static_assert(std::is_same_v<decltype(&plasma_create_sdl_frontend_v2), SdlModuleEntry>,
               "the loader calls the entry point through SdlModuleEntry");

@@ -14,12 +14,12 @@
 
 // The module's one entry point, looked up by this name; the number changes
 // with its signature or with SdlFrontendOptions.
-inline constexpr char kSdlModuleEntry[] = "plasma_create_sdl_frontend_v1";
+inline constexpr char kSdlModuleEntry[] = "plasma_create_sdl_frontend_v2";
 
 // Makes the window front-end (CreateSdlFrontend) and hands it over, or
 // returns null with the one-line reason in *reason.
 using SdlModuleEntry = Frontend* (*)(const SdlFrontendOptions* options,
                                      std::string* reason) noexcept;
 
-extern "C" Frontend* plasma_create_sdl_frontend_v1(const SdlFrontendOptions* options,
+extern "C" Frontend* plasma_create_sdl_frontend_v2(const SdlFrontendOptions* options,
                                                    std::string* reason) noexcept;

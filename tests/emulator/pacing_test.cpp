@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "device_core/device_config.h"
 #include "tests/emulator/headless_demo.h"
 #include "tests/support/trace_lines.h"
 
@@ -80,7 +81,8 @@ TEST_P(Rate, NeverDrawsMoreFramesThanTheRateAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Speeds, Rate,
-    testing::Values(RateCase{"DefaultDram", {"--dram"}, 60}, RateCase{"DefaultDirect", {}, 60},
+    testing::Values(RateCase{"DefaultDram", {"--dram"}, device::kDefaultFramesPerSecond},
+                    RateCase{"DefaultDirect", {}, device::kDefaultFramesPerSecond},
                     RateCase{"SlowDram", {"--dram", "--speed", "7"}, 7},
                     RateCase{"FastDirect", {"--speed", "500"}, 500},
                     RateCase{"RotatedVga", {"--device", "vga-landscape", "--speed=30"}, 30}),

@@ -304,7 +304,10 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     // Every option, with the limits its checks use.
     for (const char* shown : {"--device NAME",
-                              "pocketpc, pocketpc-landscape, vga, vga-landscape",
+                              "pocketpc (240x320)",
+                              "pocketpc-landscape (240x320 set",
+                              "vga (480x640",
+                              "vga-landscape (480x640 set",
                               "--display WxH",
                               "from 1 to 4096",
                               "--rotate DEG",

@@ -51,6 +51,7 @@ const BadCommandLine kBadCommandLines[] = {
     {{"serve-web", "8000", "8001"}, "scripts/serve-web: needs one port, 0 to 65535"},
     {{"test", "bogus"}, "scripts/test: no preset 'bogus'"},
     {{"build-windows", "now"}, "scripts/build-windows: takes no arguments"},
+    {{"write-settings-tables", "now"}, "scripts/write-settings-tables: unknown argument 'now'"},
 };
 
 TEST(ScriptOptions, BadCommandLineIsOneLineAndStatusTwoBeforeAnythingElse) {
@@ -79,9 +80,11 @@ TEST(ScriptOptions, BadCommandLineIsOneLineAndStatusTwoBeforeAnythingElse) {
 // standard output and status 0, whatever else the command line holds.
 TEST(ScriptOptions, HelpSaysHowTheScriptIsCalledAndStartsNothing) {
     const std::vector<std::string> kHelp[] = {
-        {"test", "--help"},          {"test", "-h"},        {"serve-web", "--help"},
-        {"build-windows", "--help"}, {"setup", "--help"},   {"screenshot", "--help"},
-        {"package", "--help"},       {"measure-cpu", "-h"}, {"record-window", "--help"},
+        {"test", "--help"},          {"test", "-h"},
+        {"serve-web", "--help"},     {"build-windows", "--help"},
+        {"setup", "--help"},         {"screenshot", "--help"},
+        {"package", "--help"},       {"measure-cpu", "-h"},
+        {"record-window", "--help"}, {"write-settings-tables", "--help"},
     };
     for (const std::vector<std::string>& help : kHelp) {
         TempDir tmp;

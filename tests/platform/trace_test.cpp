@@ -13,6 +13,7 @@
 #include <gx.h>
 #include <windows.h>
 
+#include "device_core/device_config.h"
 #include "platform/device.h"
 #include "tests/support/eventually.h"
 
@@ -191,8 +192,9 @@ TEST(Trace, ListsEachCallWithItsThreadArgumentsAndResultInOrder) {
     EXPECT_NE(Find(lines, "render GXBeginDraw() = display+0"), -1);
     ASSERT_FALSE(lines.empty());
     const std::string summary = "device summary GXBeginDraw=" + std::to_string(kFrames) +
-                                " GXEndDraw=" + std::to_string(kFrames) +
-                                " published=0 pace=60/s frames=0 achieved=0.0/s";
+                                " GXEndDraw=" + std::to_string(kFrames) + " published=0 pace=" +
+                                std::to_string(device::kDefaultFramesPerSecond) +
+                                "/s frames=0 achieved=0.0/s";
     EXPECT_EQ(Find(lines, summary), static_cast<int>(lines.size()) - 1) << lines.back();
 }
 

@@ -429,8 +429,8 @@ async function restart(page) {
 for (const c of [
   { query: '?display=320x320', device: 'display 320x320', speed: /default/, size: '320x320' },
   { query: '?display=480x640&rotate=90&dram', device: /^display 480x640, turned 90/, speed: /default/ },
-  { query: '?speed=7', device: /^pocketpc \(240×320\)$/, speed: 'speed 7', size: '240x320' },
-  { query: '?speed=1000&device=vga', device: /^vga \(480×640\)$/, speed: 'speed 1000', size: '480x640' },
+  { query: '?speed=7', device: /^pocketpc \(240×320\)/, speed: 'speed 7', size: '240x320' },
+  { query: '?speed=1000&device=vga', device: /^vga \(480×640\)/, speed: 'speed 1000', size: '480x640' },
   { query: '?speed=60', device: /^pocketpc/, speed: /^60 .*default/, size: '240x320' },
 ]) {
   test(`${c.query}: the controls show it, and Restart runs it again`, async () => {
@@ -497,7 +497,7 @@ test('the controls: each device with its size, one speed list, and a change says
   for (const [value, label] of lists.devices) {
     const size = label.match(/\((\d+)×(\d+)\b/);
     assert.ok(size, `${label}: no size`);
-    const shown = await open(`?device=${value}`);
+    const shown = await open(value ? `?device=${value}` : '');  // '': the default
     await plasmaShown(shown);
     assert.deepEqual(await shown.$eval('#screen', (screen) => [screen.width, screen.height]),
                      [Number(size[1]), Number(size[2])], label);

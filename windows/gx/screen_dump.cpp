@@ -367,7 +367,7 @@ void FinishAtExit() {
     }
     uint64_t published = 0;
     CopyScreen(gPixels.data(), &published);
-    if (gx.settings.stats) {
+    if (gx.settings.launch.stats) {
         const double seconds = static_cast<double>(GetTickCount64() - gx.startTick) / 1000.0;
         const unsigned long long refreshes = gx.refreshes.load();
         char line[160];

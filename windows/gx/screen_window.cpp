@@ -268,12 +268,9 @@ bool CreateScreenWindow() {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    const int32_t given = gx.settings.launch.scale;
-    const int32_t scale =
-        given != 0 ? given
-                   : LargestFittingScale(work.right - work.left - (frame.right - frame.left),
-                                         work.bottom - work.top - (frame.bottom - frame.top),
-                                         gScreen.width, gScreen.height, kMaxDefaultScale);
+    const int32_t scale = ChooseWindowScale(
+        gx.settings.launch.windowScale, work.right - work.left - (frame.right - frame.left),
+        work.bottom - work.top - (frame.bottom - frame.top), gScreen.width, gScreen.height);
     RECT size{0, 0, gScreen.width * scale, gScreen.height * scale};
     AdjustWindowRectEx(&size, kWindowStyle, FALSE, 0);
     gScreen.window = CreateWindowExW(0, kClassName, kInitialTitle, kWindowStyle, CW_USEDEFAULT,

@@ -5,32 +5,13 @@
 #include <vector>
 
 #include "cli/usage_error.h"
+#include "launch_settings/settings_table.h"
 #include "windows/gx/gx_state.h"
 
 namespace {
 
-enum class Kind { kValue, kFlag, kStats };
+using launch::SettingRow;
 
-struct Setting {
-    const char* name;
-    const char* option;  // plasma-demo's option for the same thing
-    Kind kind;
-};
-
-const Setting kSettings[] = {
-    {"PLASMA_GX_DEVICE", "--device", Kind::kValue},
-    {"PLASMA_GX_DISPLAY", "--display", Kind::kValue},
-    {"PLASMA_GX_ROTATE", "--rotate", Kind::kValue},
-    {"PLASMA_GX_DRAM", "--dram", Kind::kFlag},
-    {"PLASMA_GX_SPEED", "--speed", Kind::kValue},
-    {"PLASMA_GX_SCALE", "--scale", Kind::kValue},
-    {"PLASMA_GX_FAIL", "--fail", Kind::kValue},
-    {"PLASMA_GX_TAP_AFTER", "--tap-after", Kind::kValue},
-    {"PLASMA_GX_KEY_AFTER", "--key-after", Kind::kValue},
-    {"PLASMA_GX_CLOSE_AFTER", "--close-after", Kind::kValue},
-    {"PLASMA_GX_SCREENSHOT", "--screenshot", Kind::kValue},
-    {"PLASMA_GX_STATS", nullptr, Kind::kStats},
-};
 constexpr char kPrefix[] = "PLASMA_GX_";
 
 // Variable names are matched as Windows does: without regard to case.
@@ -38,10 +19,10 @@ bool SameName(const std::string& a, const char* b) {
     return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), -1, b, -1) == CSTR_EQUAL;
 }
 
-const Setting* FindSetting(const std::string& name) {
-    for (const Setting& setting : kSettings) {
-        if (SameName(name, setting.name)) {
-            return &setting;
+const SettingRow* FindVariable(const std::string& name) {
+    for (const SettingRow& row : launch::Settings()) {
+        if (row.variable != nullptr && SameName(name, row.variable)) {
+            return &row;
         }
     }
     return nullptr;
@@ -49,20 +30,18 @@ const Setting* FindSetting(const std::string& name) {
 
 std::string AcceptedNames() {
     std::string names;
-    for (const Setting& setting : kSettings) {
-        names += names.empty() ? "" : ", ";
-        names += setting.name;
+    for (const SettingRow& row : launch::Settings()) {
+        if (row.variable != nullptr) {
+            names += names.empty() ? "" : ", ";
+            names += row.variable;
+        }
     }
     return names;
 }
 
-std::string VariableFor(const std::string& option) {
-    for (const Setting& setting : kSettings) {
-        if (setting.option != nullptr && option == setting.option) {
-            return setting.name;
-        }
-    }
-    return option;
+std::string VariableFor(const std::string& key) {
+    const SettingRow* row = launch::FindSetting(key);
+    return row != nullptr && row->variable != nullptr ? row->variable : key;
 }
 
 }  // namespace
@@ -83,14 +62,14 @@ GxSettings ReadSettings(const wchar_t* environment) {
             !SameName(name.substr(0, sizeof kPrefix - 1), kPrefix)) {
             continue;
         }
-        const Setting* setting = FindSetting(name);
+        const SettingRow* setting = FindVariable(name);
         if (setting == nullptr) {
             throw UsageError("unknown setting " + name + "; accepted: " + AcceptedNames());
         }
         // Names that differ only in case are one variable to Windows, but a
         // block can still hold both.
         for (const std::string& earlier : seen) {
-            if (SameName(earlier, setting->name)) {
+            if (SameName(earlier, setting->variable)) {
                 throw UsageError(earlier + " and " + name +
                                  " are the same setting given twice; give it once");
             }
@@ -98,21 +77,20 @@ GxSettings ReadSettings(const wchar_t* environment) {
         seen.push_back(name);
         const std::wstring value = text.substr(equals + 1);
         const std::string valueText = Utf8(value);
-        if (setting->kind != Kind::kValue) {
+        // A flag is 1 (given) or 0 (not given); DRAM's 0 means more here.
+        if (setting->valueName == nullptr) {
             if (valueText != "0" && valueText != "1") {
                 throw UsageError(name + " needs 1 (on) or 0 (off)");
             }
-            if (setting->kind == Kind::kStats) {
-                settings.stats = valueText == "1";
-            } else if (valueText == "1") {
-                given.push_back({setting->option, name, ""});
-            } else {
+            if (valueText == "1") {
+                given.push_back({launch::KeyOf(*setting), name, ""});
+            } else if (launch::KeyOf(*setting) == "--dram") {
                 directDisplay = name;
             }
             continue;
         }
-        given.push_back({setting->option, name, valueText});
-        if (setting->option == std::string("--screenshot")) {
+        given.push_back({launch::KeyOf(*setting), name, valueText});
+        if (launch::KeyOf(*setting) == "--screenshot") {
             settings.screenshotPath = value;
         }
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/usage_error.h"
-#include "device_core/settings/launch_options.h"
+#include "launch_settings/command_line.h"
 #include "tests/support/bad_command_lines.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Expected {
     int32_t panelWidth = 240, panelHeight = 320;
     int rotation = 0, displayScale = 1;
     bool dram = false, headless = false, window = false;
-    int scale = 0;
+    int scale = 0;  // as given; 0 when not
     ScheduledInputKind input = ScheduledInputKind::kNone;
     int inputAfterMs = 0;
     std::string screenshot, trace;
@@ -118,7 +118,8 @@ TEST(LaunchOptions, GoodCommandLinesSetWhatTheyName) {
         EXPECT_EQ(o.device.failure, e.failure);
         EXPECT_EQ(o.headless, e.headless);
         EXPECT_EQ(o.windowRequired, e.window);
-        EXPECT_EQ(o.scale, e.scale);
+        EXPECT_EQ(o.windowScale.given, e.scale);
+        EXPECT_EQ(o.windowScale.largestChosen, kMaxDefaultScale);
         EXPECT_EQ(o.input, e.input);
         EXPECT_EQ(o.inputAfterMs, e.inputAfterMs);
         EXPECT_EQ(o.screenshotPath, e.screenshot);

@@ -1,23 +1,17 @@
-#include "device_core/settings/device_profiles.h"
+#include "device_core/profiles/device_profiles.h"
 
-namespace {
-
-const DeviceProfile kProfiles[] = {
-    {"pocketpc", 240, 320, 0},  // the default
-    {"pocketpc-landscape", 240, 320, 90},
-    {"vga", 480, 640, 0},
-    {"vga-landscape", 480, 640, 90},
-};
-
-// What the system gives a program that does not declare itself
-// high-resolution aware: a display of this size, scaled to fit the panel.
-constexpr int32_t kLegacyWidth = 240;
-constexpr int32_t kLegacyHeight = 320;
-
-}  // namespace
+const std::vector<DeviceProfile>& DeviceProfiles() {
+    static const std::vector<DeviceProfile> profiles = {
+        {"pocketpc", 240, 320, false},
+        {"pocketpc-landscape", 240, 320, true},
+        {"vga", 480, 640, false},
+        {"vga-landscape", 480, 640, true},
+    };
+    return profiles;
+}
 
 const DeviceProfile* FindDeviceProfile(const std::string& name) {
-    for (const DeviceProfile& profile : kProfiles) {
+    for (const DeviceProfile& profile : DeviceProfiles()) {
         if (name == profile.name) {
             return &profile;
         }
@@ -27,11 +21,20 @@ const DeviceProfile* FindDeviceProfile(const std::string& name) {
 
 std::string DeviceProfileNames() {
     std::string names;
-    for (const DeviceProfile& profile : kProfiles) {
+    for (const DeviceProfile& profile : DeviceProfiles()) {
         names += names.empty() ? "" : ", ";
         names += profile.name;
     }
     return names;
+}
+
+int32_t LegacyDisplayScale(const DeviceProfile& profile) {
+    const int32_t scale = profile.panelWidth / kLegacyDisplayWidth;
+    if (scale < 1 || profile.panelWidth != kLegacyDisplayWidth * scale ||
+        profile.panelHeight != kLegacyDisplayHeight * scale) {
+        return 1;
+    }
+    return scale;
 }
 
 void ApplyDeviceProfile(const DeviceProfile& profile, device::Config* config) {
@@ -43,8 +46,5 @@ void ApplyDeviceProfile(const DeviceProfile& profile, device::Config* config) {
     // those devices, which the system scales up to a larger panel (High
     // Resolution Legacy Support, GAPI Legacy Support).
     config->rotation = 0;
-    config->displayScale = profile.panelWidth / kLegacyWidth;
-    if (config->displayScale < 1 || profile.panelHeight != kLegacyHeight * config->displayScale) {
-        config->displayScale = 1;  // not a multiple of the legacy display: shown as it is
-    }
+    config->displayScale = LegacyDisplayScale(profile);
 }

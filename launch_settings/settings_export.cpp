@@ -1,0 +1,228 @@
+#include "launch_settings/settings_export.h"
+
+#include <stdexcept>
+
+#include "device_core/profiles/device_profiles.h"
+#include "launch_settings/settings_table.h"
+
+namespace launch {
+
+namespace {
+
+constexpr char kTableStart[] = "<!-- settings table: ";
+constexpr char kTableStartEnd[] = " -->\n";
+constexpr char kTableEnd[] = "<!-- end of settings table -->\n";
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string List(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        out += (i == 0 ? "" : ", ") + items[i];
+    }
+    return out + "]";
+}
+
+std::string QuotedList(const std::vector<std::string>& items) {
+    std::vector<std::string> quoted;
+    for (const std::string& item : items) {
+        quoted.push_back(Quoted(item));
+    }
+    return List(quoted);
+}
+
+// "--tap-after" is "tap-after" in the page's address.
+std::string QueryName(const SettingRow& row) {
+    return std::string(row.option).substr(2);
+}
+
+std::string Code(const std::string& text) {
+    std::string out = "`";
+    for (char c : text) {
+        out += c == '|' ? std::string("\\|") : std::string(1, c);
+    }
+    return out + "`";
+}
+
+// A cell may hold no '|' of its own.
+std::string Cell(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c == '|' ? std::string("\\|") : std::string(1, c);
+    }
+    return out;
+}
+
+std::string Named(const SettingRow& row) {
+    return row.valueName != nullptr ? std::string(row.option) + " " + row.valueName : row.option;
+}
+
+std::string Rules(const SettingRow& row) {
+    std::string text;
+    if (!row.defaultValue.empty()) {
+        text += " (default: " + row.defaultValue + ")";
+    }
+    if (row.excludes != nullptr) {
+        std::string others;
+        for (const SettingRow& other : Settings()) {
+            if (&other != &row && other.option != nullptr && other.excludes != nullptr &&
+                std::string(other.excludes) == row.excludes) {
+                others += (others.empty() ? "" : ", ") + Code(other.option);
+            }
+        }
+        text += "; not with " + others;
+    }
+    if (row.needs != nullptr) {
+        text += std::string("; only with ") + Code(row.needs);
+    }
+    return text;
+}
+
+std::string OptionsTable() {
+    std::string out = "| option | meaning | on the page |\n| --- | --- | --- |\n";
+    for (const SettingRow& row : Settings()) {
+        if (row.option == nullptr) {
+            continue;
+        }
+        out += "| " + Code(Named(row)) + " | " + Cell(row.help + Rules(row)) + " | " +
+               (row.pageRefusal != nullptr ? std::string("refused: ") + row.pageRefusal
+                                           : Code("?" + QueryName(row))) +
+               " |\n";
+    }
+    return out;
+}
+
+std::string VariablesTable() {
+    std::string out = "| variable | like | value |\n| --- | --- | --- |\n";
+    for (const SettingRow& row : Settings()) {
+        if (row.variable == nullptr) {
+            continue;
+        }
+        std::string value = row.valueName != nullptr ? Code(row.valueName) + " as the option"
+                                                     : std::string("as the option");
+        if (row.variableNote != nullptr) {
+            value = row.variableNote;
+        }
+        if (row.option == nullptr) {
+            value += ": " + row.help;
+        }
+        out += "| " + Code(row.variable) + " | " +
+               (row.option != nullptr ? Code(row.option) : std::string()) + " | " + Cell(value) +
+               " |\n";
+    }
+    return out;
+}
+
+std::string Side(int32_t width, int32_t height) {
+    return std::to_string(width) + "×" + std::to_string(height);
+}
+
+std::string ProfilesTable() {
+    std::string out =
+        "| profile | panel | what GX reports to the program | what the screen shows |\n"
+        "| --- | --- | --- | --- |\n";
+    for (const DeviceProfile& profile : DeviceProfiles()) {
+        const int32_t scale = LegacyDisplayScale(profile);
+        const int32_t width = profile.panelWidth / scale, height = profile.panelHeight / scale;
+        out += "| " + Code(profile.name) + " | " + Side(profile.panelWidth, profile.panelHeight) +
+               (profile.setUpSideways ? ", set up sideways" : "") + " | " + Side(width, height) +
+               (profile.setUpSideways ? " portrait, turned back by `GXOpenDisplay`" : "") + " | " +
+               (scale > 1 ? "each pixel as a " + Side(scale, scale) +
+                                " block; taps are divided down to the display's pixels"
+                          : std::string("the display as it is")) +
+               " |\n";
+    }
+    return out;
+}
+
+// The page names each device with the screen it shows: the panel in
+// portrait, since GX turns a device set up sideways back for this program.
+std::string ChoiceLabels(const SettingRow& row) {
+    if (std::string(row.option) != "--device") {
+        return "";
+    }
+    std::vector<std::string> labels;
+    for (const DeviceProfile& profile : DeviceProfiles()) {
+        labels.push_back(std::string(profile.name) + " (" + std::to_string(profile.panelWidth) +
+                         "\u00d7" + std::to_string(profile.panelHeight) +
+                         (profile.setUpSideways ? ", turned to portrait)" : ")"));
+    }
+    return ", labels: " + QuotedList(labels);
+}
+
+}  // namespace
+
+std::string PageScript() {
+    std::string controls;
+    std::vector<std::string> query;
+    for (const SettingRow& row : Settings()) {
+        if (row.option == nullptr) {
+            continue;
+        }
+        query.push_back(Quoted(QueryName(row)));
+        if (row.pageControl == PageControl::kNone) {
+            continue;
+        }
+        controls += "    {name: " + Quoted(QueryName(row)) +
+                    ", kind: " + (row.pageControl == PageControl::kMenu ? "'menu'" : "'checkbox'") +
+                    ", default: " + Quoted(row.defaultValue) +
+                    ", choices: " + QuotedList(row.choices) + ChoiceLabels(row) + "},\n";
+    }
+    return "// Made from launch_settings/settings_table.cpp by plasma-settings as the site is\n"
+           "// built; edit the table, not this file.\n"
+           "'use strict';\n"
+           "const launchSettings = {\n"
+           "  query: " +
+           List(query) +
+           ",\n"
+           "  controls: [\n" +
+           controls +
+           "  ],\n"
+           "};\n";
+}
+
+std::string ReadmeTable(const std::string& name) {
+    if (name == "options") {
+        return OptionsTable();
+    }
+    if (name == "variables") {
+        return VariablesTable();
+    }
+    if (name == "profiles") {
+        return ProfilesTable();
+    }
+    throw std::runtime_error("no settings table named " + name);
+}
+
+std::string WithReadmeTables(const std::string& readme) {
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        const size_t start = readme.find(kTableStart, at);
+        if (start == std::string::npos) {
+            return out + readme.substr(at);
+        }
+        const size_t nameAt = start + sizeof kTableStart - 1;
+        const size_t nameEnd = readme.find(kTableStartEnd, nameAt);
+        const size_t end = readme.find(kTableEnd, nameAt);
+        if (nameEnd == std::string::npos || end == std::string::npos || end < nameEnd) {
+            throw std::runtime_error("a settings table is not closed by " +
+                                     std::string(kTableEnd, sizeof kTableEnd - 2));
+        }
+        const std::string name = readme.substr(nameAt, nameEnd - nameAt);
+        out += readme.substr(at, nameEnd + sizeof kTableStartEnd - 1 - at) + ReadmeTable(name) +
+               kTableEnd;
+        at = end + sizeof kTableEnd - 1;
+    }
+}
+
+}  // namespace launch

@@ -1,0 +1,217 @@
+// The settings table against what is made from it: plasma-demo's --help,
+// gx.dll's variables, the page's controls and the README's tables, and the one
+// choice of the window scale every front-end makes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "device_core/profiles/device_profiles.h"
+#include "launch_settings/command_line.h"
+#include "launch_settings/settings_export.h"
+#include "launch_settings/settings_table.h"
+#include "launch_settings/window_scale.h"
+
+namespace {
+
+using launch::SettingRow;
+
+LaunchOptions Parse(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"plasma-demo"};
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    return ParseLaunchOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+// A value each kind of setting takes, for rows whose control offers none.
+std::string SampleValue(const SettingRow& row) {
+    if (row.valueName == nullptr) {
+        return "";
+    }
+    if (!row.choices.empty()) {
+        return row.choices.back();
+    }
+    const std::map<std::string, std::string> samples = {
+        {"WxH", "640x480"}, {"MS", "250"}, {"N", "2"}, {"FILE.png", "shot.png"}, {"FILE|-", "-"}};
+    const auto sample = samples.find(row.valueName);
+    return sample != samples.end() ? sample->second : "";
+}
+
+// What a row's setting changes, to compare two ways of giving it.
+std::string Summary(const LaunchOptions& o) {
+    const device::Config& d = o.device;
+    return std::to_string(d.panelWidth) + "x" + std::to_string(d.panelHeight) + " r" +
+           std::to_string(d.rotation) + " s" + std::to_string(d.displayScale) + " dram" +
+           std::to_string(d.dramBuffer) + " fail" + std::to_string(static_cast<int>(d.failure)) +
+           " fps" + std::to_string(d.framesPerSecond) + " headless" + std::to_string(o.headless) +
+           " window" + std::to_string(o.windowRequired) + " scale" +
+           std::to_string(o.windowScale.given) + "/" + std::to_string(o.windowScale.largestChosen) +
+           " input" + std::to_string(static_cast<int>(o.input)) + "@" +
+           std::to_string(o.inputAfterMs) + " shot[" + o.screenshotPath + "] trace[" + o.tracePath +
+           "] check" + std::to_string(o.check) + " stats" + std::to_string(o.stats);
+}
+
+TEST(SettingsTable, HelpShowsEveryOptionWithItsValueHelpAndDefault) {
+    const std::string help = LaunchUsage();
+    for (const SettingRow& row : launch::Settings()) {
+        if (row.option == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(row.option);
+        const std::string named =
+            std::string(row.option) +
+            (row.valueName != nullptr ? std::string(" ") + row.valueName : "");
+        EXPECT_NE(help.find("  " + named + " "), std::string::npos) << help;
+        // Help wraps its lines: compare words.
+        std::string flat;
+        for (char c : help) {
+            flat += c == '\n' ? ' ' : c;
+        }
+        std::string squeezed;
+        for (char c : flat) {
+            if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') {
+                squeezed += c;
+            }
+        }
+        EXPECT_NE(squeezed.find(row.help.substr(0, 40)), std::string::npos) << help;
+        if (!row.defaultValue.empty()) {
+            EXPECT_NE(squeezed.find("(default: " + row.defaultValue + ")"), std::string::npos);
+        }
+    }
+    // And no option the table does not have.
+    size_t at = 0;
+    while ((at = help.find("\n  --", at)) != std::string::npos) {
+        const size_t end = help.find_first_of(" \n", at + 3);
+        const std::string option = help.substr(at + 3, end - at - 3);
+        EXPECT_TRUE(option == "--help" || launch::FindSetting(option) != nullptr) << option;
+        at = end;
+    }
+}
+
+// The help's device line once said "a 240x320 display on each" while a
+// profile could have another: each profile is named with its own panel.
+TEST(SettingsTable, DeviceHelpNamesEachProfileWithItsPanel) {
+    const std::string help = launch::FindSetting("--device")->help;
+    for (const DeviceProfile& profile : DeviceProfiles()) {
+        EXPECT_NE(help.find(std::string(profile.name) + " (" + std::to_string(profile.panelWidth) +
+                            "x" + std::to_string(profile.panelHeight)),
+                  std::string::npos)
+            << help;
+    }
+    EXPECT_EQ(launch::FindSetting("--device")->defaultValue, DeviceProfiles().front().name);
+}
+
+// gx.dll reads only PLASMA_GX_* names, and a variable must set what its
+// option sets.
+TEST(SettingsTable, EachVariableSetsWhatItsOptionSets) {
+    for (const SettingRow& row : launch::Settings()) {
+        if (row.variable == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(row.variable);
+        EXPECT_EQ(std::string(row.variable).rfind("PLASMA_GX_", 0), 0U);
+        if (row.option == nullptr) {
+            continue;
+        }
+        const std::string value = SampleValue(row);
+        std::vector<std::string> args = {row.valueName != nullptr
+                                             ? std::string(row.option) + "=" + value
+                                             : std::string(row.option)};
+        std::vector<GivenSetting> given = {{row.option, row.variable, value}};
+        if (row.needs != nullptr) {
+            const SettingRow* needed = launch::FindSetting(row.needs);
+            args.push_back(std::string(row.needs) + "=" + SampleValue(*needed));
+            given.push_back({row.needs, needed->variable, SampleValue(*needed)});
+        }
+        const LaunchOptions fromCommandLine = Parse(args);
+        const LaunchOptions fromVariables = ApplyLaunchSettings(given);
+        EXPECT_EQ(Summary(fromVariables), Summary(fromCommandLine));
+        EXPECT_NE(Summary(fromVariables), Summary(LaunchOptions{}));
+    }
+}
+
+// Every choice the page offers is one the parser takes, and the page does not
+// refuse; its default is what applies with the option left out.
+TEST(SettingsTable, PageControlsOfferOnlyWhatThePageRuns) {
+    const std::string script = launch::PageScript();
+    int controls = 0;
+    for (const SettingRow& row : launch::Settings()) {
+        if (row.option == nullptr) {
+            continue;
+        }
+        const std::string name = std::string(row.option).substr(2);
+        EXPECT_NE(script.find("\"" + name + "\""), std::string::npos) << name;
+        if (row.pageControl == launch::PageControl::kNone) {
+            continue;
+        }
+        ++controls;
+        SCOPED_TRACE(row.option);
+        EXPECT_EQ(row.pageRefusal, nullptr);
+        EXPECT_EQ(row.pageControl == launch::PageControl::kCheckbox, row.valueName == nullptr);
+        for (const std::string& choice : row.choices) {
+            EXPECT_NE(script.find("\"" + choice + "\""), std::string::npos) << choice;
+            EXPECT_NO_THROW(Parse({std::string(row.option) + "=" + choice})) << choice;
+        }
+        if (row.pageControl == launch::PageControl::kMenu) {
+            EXPECT_NE(std::find(row.choices.begin(), row.choices.end(), row.defaultValue),
+                      row.choices.end());
+            EXPECT_EQ(Summary(Parse({std::string(row.option) + "=" + row.defaultValue})),
+                      Summary(Parse({})));
+        }
+    }
+    EXPECT_GT(controls, 0);
+}
+
+TEST(SettingsTable, ReadmeTablesAreReplacedBetweenTheirMarks) {
+    const std::string before =
+        "intro\n<!-- settings table: options -->\nstale\n"
+        "<!-- end of settings table -->\nmiddle\n"
+        "<!-- settings table: profiles -->\n"
+        "<!-- end of settings table -->\nend\n";
+    const std::string made = launch::WithReadmeTables(before);
+    EXPECT_EQ(made, "intro\n<!-- settings table: options -->\n" + launch::ReadmeTable("options") +
+                        "<!-- end of settings table -->\nmiddle\n"
+                        "<!-- settings table: profiles -->\n" +
+                        launch::ReadmeTable("profiles") + "<!-- end of settings table -->\nend\n");
+    EXPECT_EQ(launch::WithReadmeTables(made), made);
+    for (const SettingRow& row : launch::Settings()) {
+        const std::string table =
+            launch::ReadmeTable(row.option != nullptr ? "options" : "variables");
+        EXPECT_NE(table.find("`" + launch::KeyOf(row)), std::string::npos) << launch::KeyOf(row);
+    }
+    for (const DeviceProfile& profile : DeviceProfiles()) {
+        EXPECT_NE(launch::ReadmeTable("profiles").find(std::string("`") + profile.name + "`"),
+                  std::string::npos);
+    }
+    EXPECT_THROW(launch::WithReadmeTables("<!-- settings table: nothing -->\n"
+                                          "<!-- end of settings table -->\n"),
+                 std::runtime_error);
+    EXPECT_THROW(launch::WithReadmeTables("<!-- settings table: options -->\nno end\n"),
+                 std::runtime_error);
+}
+
+TEST(WindowScale, IsTheGivenOneElseTheLargestThatFits) {
+    struct Case {
+        WindowScale scale;
+        int32_t roomWidth, roomHeight;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{0, kMaxDefaultScale}, 10000, 10000, kMaxDefaultScale},
+        {{0, kMaxDefaultScale}, 480, 10000, 2},
+        {{0, kMaxDefaultScale}, 479, 10000, 1},
+        {{0, kMaxDefaultScale}, 10, 10, 1},
+        {{0, 5}, 10000, 10000, 5},
+        {{7, kMaxDefaultScale}, 10, 10, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseWindowScale(c.scale, c.roomWidth, c.roomHeight, 240, 320), c.expected)
+            << c.scale.given << "/" << c.scale.largestChosen << " in " << c.roomWidth << "x"
+            << c.roomHeight;
+    }
+}
+
+}  // namespace

@@ -144,6 +144,21 @@ std::string ProfilesTable() {
     return out;
 }
 
+// The page names each device with the screen it shows: the panel in
+// portrait, since GX turns a device set up sideways back for this program.
+std::string ChoiceLabels(const SettingRow& row) {
+    if (std::string(row.option) != "--device") {
+        return "";
+    }
+    std::vector<std::string> labels;
+    for (const DeviceProfile& profile : DeviceProfiles()) {
+        labels.push_back(std::string(profile.name) + " (" + std::to_string(profile.panelWidth) +
+                         "\u00d7" + std::to_string(profile.panelHeight) +
+                         (profile.setUpSideways ? ", turned to portrait)" : ")"));
+    }
+    return ", labels: " + QuotedList(labels);
+}
+
 }  // namespace
 
 std::string PageScript() {
@@ -160,7 +175,7 @@ std::string PageScript() {
         controls += "    {name: " + Quoted(QueryName(row)) +
                     ", kind: " + (row.pageControl == PageControl::kMenu ? "'menu'" : "'checkbox'") +
                     ", default: " + Quoted(row.defaultValue) +
-                    ", choices: " + QuotedList(row.choices) + "},\n";
+                    ", choices: " + QuotedList(row.choices) + ChoiceLabels(row) + "},\n";
     }
     return "// Made from launch_settings/settings_table.cpp by plasma-settings as the site is\n"
            "// built; edit the table, not this file.\n"

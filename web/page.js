@@ -9,83 +9,193 @@ const page = {
   status: document.getElementById('status'),
   message: document.getElementById('message'),
   dialog: document.getElementById('messagebox'),
+  restart: document.getElementById('restart'),
+  close: document.getElementById('close'),
+  play: document.getElementById('play'),
+  pending: document.getElementById('pending'),
+  loaded: false,  // the program's module is there to call
   ended: false,
+  failed: false,  // a file of the site, or the toolkit, failed: the module is not called again
   drawn: 0,
+  lastInput: '',  // what the user last gave the device, for the status line
+  lastMessageBox: '',  // its caption and text, for a run that ends after one
 };
 
-function commandLine(search) {
+function commandLine(params) {
   const args = [];
-  for (const [name, value] of new URLSearchParams(search)) {
-    args.push(value === '' ? `--${name}` : `--${name}=${value}`);
-  }
+  for (const [name, value] of params) args.push(value === '' ? `--${name}` : `--${name}=${value}`);
   return args;
 }
 
-function setStatus(state, text, status) {
+// `line` (plasma-demo's own, if any) is kept whole for anyone who copies it;
+// the status shows it without the program's name.
+function setStatus(state, text, status, line) {
   page.status.dataset.state = state;
   if (status !== undefined) page.status.dataset.status = String(status);
+  if (line !== undefined) page.status.dataset.line = line;
   page.status.textContent = text;
 }
 
-// The controls above the screen, made from the launch settings
-// (settings.js): they show the settings the address gives, and give the
-// address the settings they show.
-function showSettings(search) {
-  const form = document.getElementById('settings');
-  const params = new URLSearchParams(search);
+// The controls and the address. The controls and their choices come from
+// the launch settings (settings.js); what the address gives beyond them is
+// added as one more entry ("display 320x320", "speed 7") so that Restart
+// keeps it. Options the last run refused are cleared from the controls and
+// left out of the restart. A menu's default is its '' entry.
+const settings = {
+  form: document.getElementById('settings'),
+  address: new URLSearchParams(location.search),
+  refused: new Set(),
+  held: ['display', 'rotate', ...launchSettings.controls.map((control) => control.name)],
+};
+
+function makeControls() {
   const place = document.getElementById('controls');
   for (const control of launchSettings.controls) {
     const label = document.createElement('label');
     if (control.kind === 'checkbox') {
-      const box = Object.assign(document.createElement('input'), { type: 'checkbox', name: control.name });
-      box.checked = params.has(control.name);
-      label.append(box, ` ${control.name}`);
+      label.append(Object.assign(document.createElement('input'), { type: 'checkbox', name: control.name }),
+                   control.name);
     } else {
       const menu = Object.assign(document.createElement('select'), { name: control.name });
-      for (const choice of control.choices) {
-        const text = choice === control.default ? `${choice} (default)` : choice;
-        menu.append(new Option(text, choice === control.default ? '' : choice));
-      }
-      const given = params.get(control.name);
-      menu.value = given === null || given === control.default ? '' : given;
-      label.append(`${control.name} `, menu);
+      control.choices.forEach((choice, i) => {
+        const text = control.labels?.[i] ?? choice;
+        menu.append(new Option(choice === control.default ? `${text} (default)` : text,
+                               choice === control.default ? '' : choice));
+      });
+      label.append(control.name, menu);
     }
     place.append(label);
   }
+}
+
+function showFromAddress(select, value, label) {
+  let option = Array.from(select.options).find((o) => o.value === value);
+  if (!option) {
+    option = new Option(label, value);
+    option.dataset.fromAddress = '';
+    select.add(option);
+  }
+  select.value = value;
+}
+
+function showSettings() {
+  const { form, address } = settings;
+  for (const control of launchSettings.controls) {
+    const input = form.elements[control.name];
+    if (control.kind === 'checkbox') {
+      input.checked = address.has(control.name);
+      continue;
+    }
+    input.value = '';
+    const given = address.get(control.name);
+    if (given !== null && given !== control.default) {
+      showFromAddress(input, given, `${control.name} ${given}`);
+    }
+  }
+  // A display of its own takes the device's place.
+  if (address.has('display') && form.elements.device) {
+    const rotate = address.has('rotate') ? `, turned ${address.get('rotate')}°` : '';
+    showFromAddress(form.elements.device, `display=${address.get('display')}`,
+                    `display ${address.get('display')}${rotate}`);
+  }
+  const others = commandLine(Array.from(address).filter(([name]) => !settings.held.includes(name)));
+  document.getElementById('others').textContent = others.length ? `also: ${others.join(' ')}` : '';
+}
+
+// The address Restart loads: the one this page has, with the controls'
+// settings and without what the last run refused.
+function restartSearch() {
+  const { form } = settings;
+  const next = new URLSearchParams(location.search);
+  for (const control of launchSettings.controls) {
+    const input = form.elements[control.name];
+    if (control.kind === 'checkbox') {
+      if (input.checked) next.set(control.name, ''); else next.delete(control.name);
+    } else if (input.value.startsWith('display=')) {
+      next.delete(control.name);  // the address's own display stays
+    } else {
+      if (control.name === 'device') {
+        next.delete('display');
+        next.delete('rotate');
+      }
+      if (input.value) next.set(control.name, input.value); else next.delete(control.name);
+    }
+  }
+  for (const name of settings.refused) next.delete(name);
+  return next.toString().replace(/=(&|$)/g, '$1');
+}
+
+// A run refused its command line: the options its line names are cleared.
+function clearRefused(line) {
+  const { form, address } = settings;
+  for (const [, name] of line.matchAll(/--([a-z][a-z-]*)/g)) {
+    if (!address.has(name)) continue;
+    settings.refused.add(name);
+    if (name === 'display' || name === 'rotate') settings.refused.add('display').add('rotate');
+  }
+  for (const control of launchSettings.controls) {
+    const input = form.elements[control.name];
+    const shown = control.name === 'device' && address.has('display') ? 'display' : control.name;
+    if (!settings.refused.has(shown)) continue;
+    if (control.kind === 'checkbox') {
+      input.checked = false;
+    } else {
+      input.querySelector('option[data-from-address]')?.remove();
+      input.value = '';
+    }
+  }
+  if (settings.refused.size > 0) {
+    const names = Array.from(settings.refused, (name) => `--${name}`).join(', ');
+    page.pending.textContent = `Run again leaves out ${names}`;
+  }
+}
+
+function hookSettings() {
+  const { form } = settings;
+  form.addEventListener('change', () => {
+    page.pending.textContent = `${page.restart.textContent} applies the change`;
+  });
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    const next = new URLSearchParams(location.search);
-    for (const control of launchSettings.controls) {
-      const input = form.elements[control.name];
-      const value = control.kind === 'checkbox' ? (input.checked ? '' : null) : (input.value || null);
-      if (value === null) next.delete(control.name); else next.set(control.name, value);
-    }
-    location.search = next.toString().replace(/=(&|$)/g, '$1');
+    location.search = restartSearch();
   });
 }
 
 // The scale every host chooses (the options', or the largest that fits), in
-// the room the page leaves the screen.
-function chooseScale() {
-  return Module._plasma_window_scale(Math.max(0, innerWidth - 32), Math.max(0, innerHeight - 160));
+// the room the page leaves the screen; a display larger than that room is
+// shrunk to fit it (the canvas keeps every pixel).
+function chooseScale(width, height) {
+  const roomWidth = Math.max(0, innerWidth - 32), roomHeight = Math.max(0, innerHeight - 160);
+  const fit = Math.min(roomWidth / width, roomHeight / height);
+  if (fit < 1) return Math.max(fit, 1 / 64);
+  return Module._plasma_window_scale(roomWidth, roomHeight);
+}
+
+// The heap may have grown since the toolkit's views of it were made.
+function heapBytes() {
+  return HEAPU8.buffer === wasmMemory.buffer ? HEAPU8 : new Uint8Array(wasmMemory.buffer);
 }
 
 let image = null;
 function draw() {
   const pointer = Module._plasma_scan_out();
-  if (pointer === 0) return;
+  if (pointer === 0) {
+    const shortage = UTF8ToString(Module._plasma_scan_out_failure());
+    if (shortage) page.end(1, `plasma-demo: ${shortage}`);
+    return;
+  }
   const width = Module._plasma_screen_width(), height = Module._plasma_screen_height();
   if (image === null || image.width !== width || image.height !== height) {
     page.canvas.width = width;
     page.canvas.height = height;
-    const scale = chooseScale();
+    const scale = chooseScale(width, height);
     page.canvas.style.width = `${width * scale}px`;
     page.canvas.style.height = `${height * scale}px`;
     page.canvas.dataset.scale = String(scale);
     image = new ImageData(width, height);
   }
   // Shared memory cannot back an ImageData: the pixels are copied out.
-  image.data.set(HEAPU8.subarray(pointer, pointer + width * height * 4));
+  image.data.set(heapBytes().subarray(pointer, pointer + width * height * 4));
   page.canvas.getContext('2d').putImageData(image, 0, 0);
   page.canvas.dataset.published = String(Module._plasma_scanned_published());
   if (page.drawn++ === 0) page.canvas.dataset.firstFrameMs = performance.now().toFixed(1);
@@ -95,15 +205,26 @@ function draw() {
 }
 
 function animate() {
-  if (page.ended) return;
+  if (page.ended || page.failed) return;
   draw();
   requestAnimationFrame(animate);
 }
 
-// The platform's virtual-key codes are what the browser's keyCode gives for
-// letters, digits, the arrows and the like.
+// Keys that stay the browser's even while the screen has focus: moving on
+// (Tab, Shift+Tab), reload, full screen, the developer tools, and any with
+// Ctrl, Alt or Meta. A modifier alone is not the device's either: it is the
+// start of the browser's Shift+Tab or shortcut.
+const kBrowserKeys = new Set(['Tab', 'F5', 'F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph',
+                              'Meta', 'OS']);
+const forDevice = (event) => !(event.ctrlKey || event.altKey || event.metaKey ||
+                               event.keyCode === 0 || kBrowserKeys.has(event.key));
+
+// Input reaches the device only from the screen, and only while it has
+// focus. The platform's virtual-key codes are what the browser's keyCode
+// gives for letters, digits, the arrows and the like.
 function hookInput() {
   const canvas = page.canvas;
+  const live = () => page.loaded && !page.ended && !page.failed;
   const at = (event) => {
     const box = canvas.getBoundingClientRect();
     return [Math.floor((event.clientX - box.left) * canvas.width / box.width),
@@ -111,27 +232,33 @@ function hookInput() {
   };
   canvas.addEventListener('pointerdown', (event) => {
     canvas.focus();
+    if (!live()) return;
     canvas.setPointerCapture(event.pointerId);
+    page.lastInput = 'tap';
     Module._plasma_stylus(0, ...at(event));
   });
   canvas.addEventListener('pointermove', (event) => {
-    if (event.buttons !== 0) Module._plasma_stylus(1, ...at(event));
+    if (live() && event.buttons !== 0) Module._plasma_stylus(1, ...at(event));
   });
-  canvas.addEventListener('pointerup', (event) => Module._plasma_stylus(2, ...at(event)));
-  canvas.addEventListener('pointercancel', () => Module._plasma_release_all());
+  canvas.addEventListener('pointerup', (event) => {
+    if (live()) Module._plasma_stylus(2, ...at(event));
+  });
+  const release = () => { if (live()) Module._plasma_release_all(); };
+  canvas.addEventListener('pointercancel', release);
+  canvas.addEventListener('blur', release);
   const key = (down) => (event) => {
-    if (event.ctrlKey || event.altKey || event.metaKey || event.keyCode === 0) return;
+    if (!live() || !forDevice(event)) return;
     event.preventDefault();
+    if (down) page.lastInput = 'key';
     Module._plasma_key(event.keyCode, down ? 1 : 0);
   };
-  document.addEventListener('keydown', (event) => {
-    if (!page.dialog.open && document.activeElement?.form === undefined) key(true)(event);
+  canvas.addEventListener('keydown', key(true));
+  canvas.addEventListener('keyup', key(false));
+  page.close.addEventListener('click', () => {
+    if (!live()) return;
+    page.lastInput = 'Close program';
+    Module._plasma_close();
   });
-  document.addEventListener('keyup', (event) => {
-    if (!page.dialog.open && document.activeElement?.form === undefined) key(false)(event);
-  });
-  window.addEventListener('blur', () => Module._plasma_release_all());
-  document.getElementById('close').addEventListener('click', () => Module._plasma_close());
 }
 
 // MessageBoxW's buttons (the low four bits of its type) and what each returns.
@@ -145,8 +272,12 @@ const kButtons = {
 
 page.showMessageBox = (caption, text, type) => {
   Module._plasma_release_all();
-  document.getElementById('messagebox-caption').textContent = caption;
+  // The platform's caption when the program gives none.
+  const heading = caption || 'Error';
+  document.getElementById('messagebox-caption').textContent = heading;
   document.getElementById('messagebox-text').textContent = text;
+  page.lastMessageBox = `${heading}: ${text}`;
+  setStatus('waiting', `waiting: the program asks "${page.lastMessageBox}"`);
   const buttons = document.getElementById('messagebox-buttons');
   buttons.replaceChildren();
   const choices = kButtons[type & 0xF] || kButtons[0];
@@ -160,49 +291,181 @@ page.showMessageBox = (caption, text, type) => {
   // where there is one, else the only button.
   const onEscape = choices.find(([, value]) => value === 2)?.[1] ?? choices[0][1];
   page.dialog.onclose = () => {
+    if (!page.ended) setStatus('running', 'running');
     Module._plasma_answer_message_box(Number(page.dialog.returnValue) || onEscape);
     page.dialog.returnValue = '';
   };
   page.dialog.showModal();
 };
 
-page.end = (status, message) => {
+// plasma-demo's line without the program's name.
+const reasonOf = (line) => line.replace(/^plasma-demo: /, '');
+
+page.end = (status, line) => {
   if (page.ended) return;
   page.ended = true;
-  draw();
-  if (message) page.message.textContent = message;
-  setStatus('ended', `ended with exit status ${status}`, status);
+  if (page.loaded && !page.failed) draw();
+  let words;
+  if (status === 0) {
+    words = page.lastInput ? `ended: ${page.lastInput}` : 'ended';
+    page.message.textContent = line || '';  // what --help, --version or --check print
+  } else {
+    const reason = line ? reasonOf(line) : page.lastMessageBox || `exit status ${status}`;
+    words = `stopped with an error: ${reason}`;
+  }
+  setStatus('ended', words, status, line || '');
+  if (status === 2 && line) clearRefused(line);
+  if (page.dialog.open) page.dialog.close();
+  page.restart.textContent = 'Run again';
+  page.close.disabled = true;
+  page.canvas.dataset.ended = '';
+  if (page.pending.textContent.startsWith('Restart')) page.pending.textContent = '';
 };
 
+// A file of the site could not be loaded or run, or the toolkit gave up:
+// the page says which file, or what was short, in one line.
+const kSiteFiles = ['plasma.js', 'plasma.wasm', 'plasma.worker.js'];
+page.siteFailed = async (what, file) => {
+  if (page.ended || page.failed) return;
+  page.failed = true;
+  const text = String(what ?? '').replace(/^Aborted\(|\)?\. Build with .*$/gs, '').split('\n')[0];
+  let reason;
+  for (const name of kSiteFiles) {
+    const response = await fetch(name, { method: 'HEAD', cache: 'no-store' }).catch(() => null);
+    if (!response?.ok) {
+      reason = `the site's ${name} could not be loaded (${response ? response.status : 'no answer'})`;
+      break;
+    }
+  }
+  if (!reason && /\bOOM\b|enlarge memory|out of memory/i.test(text)) {
+    reason = 'not enough memory to run';
+  } else if (!reason && /CompileError|LinkError|wasm|magic/i.test(text)) {
+    reason = `the site's plasma.wasm is broken: ${text}`;
+  } else if (!reason) {
+    reason = `the site's ${file || 'plasma.js'} failed: ${text || 'no reason given'}`;
+  }
+  page.end(1, `plasma-demo: ${reason}`);
+};
+
+// A worker of the site reports its failure to the page, from its start (a
+// script that cannot load fails before the toolkit listens); the toolkit's
+// own handler, which only writes a line and throws it on, is left out.
+const BrowserWorker = self.Worker;
+self.Worker = class extends BrowserWorker {
+  constructor(...args) {
+    super(...args);
+    this.addEventListener('error', (event) => {
+      event.preventDefault();
+      page.siteFailed(event.message || 'it could not be started', 'plasma.worker.js');
+    });
+  }
+
+  set onerror(handler) {}
+
+  get onerror() { return null; }
+};
+
+// After the page has said why the run failed, the toolkit's own throw of the
+// same failure is not the page's error.
+const afterFailure = (event) => { if (page.failed) event.preventDefault(); };
+self.addEventListener('error', afterFailure);
+self.addEventListener('unhandledrejection', afterFailure);
+
 page.begin = () => {
+  page.loaded = true;
   setStatus('running', 'running');
-  hookInput();
   requestAnimationFrame(animate);
 };
 
-showSettings(location.search);
+// The page compiles plasma.wasm itself, so that a file missing or broken is
+// the page's to report rather than the toolkit's to abort on (the toolkit's
+// abort also throws, which some browsers report whatever the page does).
+function instantiateWasm(imports, receive) {
+  fetch('plasma.wasm', { credentials: 'same-origin' })
+    .then((response) => {
+      if (!response.ok) throw new Error(`HTTP ${response.status}`);
+      if (response.headers.get('Content-Type') === 'application/wasm') {
+        return WebAssembly.instantiateStreaming(response, imports);
+      }
+      return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+    })
+    .then(({ instance, module }) => receive(instance, module))
+    .catch((error) => page.siteFailed(String(error), 'plasma.wasm'));
+  return {};  // the exports come later, through receive
+}
 
 var Module = {
-  arguments: commandLine(location.search),
+  arguments: commandLine(settings.address),
   print: (text) => console.log(text),
-  printErr: (text) => {
-    console.warn(text);
-    page.message.textContent += `${text}\n`;
-  },
+  printErr: (text) => console.warn(text),
   plasmaPage: {
     showMessageBox: page.showMessageBox,
-    ended: (status, message) => page.end(status, message),
+    ended: (status, line) => page.end(status, line),
   },
   onRuntimeInitialized: page.begin,
+  onAbort: (what) => page.siteFailed(what),
+  instantiateWasm,
 };
 
-// Threads need shared memory, which only a cross-origin isolated page has.
-if (self.crossOriginIsolated) {
+function load() {
   const script = document.createElement('script');
   script.src = 'plasma.js';
+  script.onerror = () => page.siteFailed('', 'plasma.js');
   document.body.append(script);
-} else {
+}
+
+// With reduced motion asked for, nothing moves until Play.
+function start() {
+  if (!matchMedia('(prefers-reduced-motion: reduce)').matches) {
+    load();
+    return;
+  }
+  setStatus('paused', 'paused: Play starts the program');
+  page.play.hidden = false;
+  page.play.addEventListener('click', () => {
+    page.play.hidden = true;
+    setStatus('loading', 'loading');
+    page.canvas.focus();
+    load();
+  }, { once: true });
+}
+
+// Threads need shared memory, which only a cross-origin isolated page has.
+// Where the host does not send the two headers that make it so, the site's
+// own service worker adds them, and the page reloads once under it.
+const kIsolationTried = 'plasma-isolation-tried';
+function isolate() {
+  if (self.crossOriginIsolated) {
+    sessionStorage.removeItem(kIsolationTried);
+    start();
+    return;
+  }
+  const canTry = 'serviceWorker' in navigator && self.isSecureContext &&
+    sessionStorage.getItem(kIsolationTried) === null;
+  if (canTry) {
+    sessionStorage.setItem(kIsolationTried, '1');
+    setStatus('loading', 'loading (once more, under the site\'s service worker)');
+    navigator.serviceWorker.register('isolation-worker.js')
+      .then(() => navigator.serviceWorker.ready)
+      .then(() => location.reload())
+      .catch((error) => refuseToRun(`its service worker failed (${error.message})`));
+    return;
+  }
+  refuseToRun(self.isSecureContext ? 'its service worker did not help'
+    : 'a service worker needs https or localhost');
+}
+
+function refuseToRun(why) {
   page.ended = true;
   setStatus('ended', 'cannot run: the page needs shared memory, which the server must allow with ' +
-            'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp', 1);
+            'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: ' +
+            `require-corp; ${why}`, 1);
+  page.restart.textContent = 'Run again';
+  page.close.disabled = true;
 }
+
+makeControls();
+showSettings();
+hookSettings();
+hookInput();
+isolate();

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ std::vector<uint16_t> gScreen;
 std::vector<uint8_t> gRgba;
 double gScannedPublished = -1;
 std::string gOverrun;
+const char* gScanOutFailure = "";
 
 // Input comes only from the page's thread.
 device::HeldInput& Held() {
@@ -46,15 +48,21 @@ EMSCRIPTEN_KEEPALIVE int plasma_window_scale(int roomWidth, int roomHeight) {
 }
 
 // The screen as the panel shows it now, widened to RGBA bytes for the canvas;
-// null before the device exists.
+// null before the device exists, or when there is no memory for the copy
+// (plasma_scan_out_failure says so).
 EMSCRIPTEN_KEEPALIVE uint8_t* plasma_scan_out() {
     const size_t count =
         static_cast<size_t>(device::ScreenWidth()) * static_cast<size_t>(device::ScreenHeight());
     if (count == 0) {
         return nullptr;
     }
-    gScreen.resize(count);
-    gRgba.resize(count * 4);
+    try {
+        gScreen.resize(count);
+        gRgba.resize(count * 4);
+    } catch (const std::bad_alloc&) {
+        gScanOutFailure = "not enough memory to show the screen";
+        return nullptr;
+    }
     // The count is that of the frame copied only when no frame was published
     // while the copy was taken.
     const uint64_t before = device::PublishedFrames();
@@ -63,6 +71,11 @@ EMSCRIPTEN_KEEPALIVE uint8_t* plasma_scan_out() {
     gScannedPublished = before == after ? static_cast<double>(before) : -1;
     WidenToRgba(gScreen.data(), count, gRgba.data());
     return gRgba.data();
+}
+
+// Empty unless the last scan-out had no memory for its copy.
+EMSCRIPTEN_KEEPALIVE const char* plasma_scan_out_failure() {
+    return gScanOutFailure;
 }
 
 // On a DRAM-buffer device, the published frame the last scan-out showed (-1

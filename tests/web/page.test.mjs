@@ -1,70 +1,134 @@
-// The web page in a real browser (Debian's chromium, driven by playwright-core,
-// which downloads no browser): what the user sees, how the run ends, and that
-// the page paces the program.
+// The web page in real browsers, Debian's chromium and firefox-esr, driven by
+// puppeteer-core (which downloads no browser; chromium through its DevTools
+// protocol, firefox-esr through WebDriver BiDi): what the user sees, how the
+// run ends, and that the page paces the program.
 //
-// PLASMA_WEB_DIR: the build's web/ folder, holding site/ and site-test/
-// (default build/web/web); PLASMA_CAPTURE: plasma-capture (default
+// PLASMA_BROWSER: chromium (the default) or firefox; PLASMA_WEB_DIR: the
+// build's web/ folder, holding site/ and site-test/ (default
+// build/web/web); PLASMA_CAPTURE: plasma-capture (default
 // build/default/tools/capture/plasma-capture); PLASMA_WEB_SCREENSHOT: where
-// to save a screenshot of the page (none by default); PLASMA_CHROMIUM: the
-// browser (default /usr/bin/chromium, Debian's).
+// to save chromium's screenshot of the page (none by default); PLASMA_CHROMIUM,
+// PLASMA_FIREFOX: the browsers (default /usr/bin/chromium and
+// /usr/bin/firefox-esr, Debian's).
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const webDir = process.env.PLASMA_WEB_DIR || path.join(root, 'build/web/web');
 const capture = process.env.PLASMA_CAPTURE ||
   path.join(root, 'build/default/tools/capture/plasma-capture');
 const kWaitMs = 30000;
+const browserName = process.env.PLASMA_BROWSER || 'chromium';
+if (!['chromium', 'firefox'].includes(browserName)) throw new Error(`PLASMA_BROWSER: ${browserName}?`);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-let server, base, profile, context;
+let server, base, profile, browser;
+const servers = [];
 
-before(async () => {
-  server = spawn('python3', [path.join(root, 'web/serve.py'), webDir, '0'],
-                 { stdio: ['ignore', 'pipe', 'ignore'] });
-  base = await new Promise((resolve, reject) => {
-    server.stdout.once('data', (line) => resolve(String(line).trim()));
-    server.once('exit', (code) => reject(new Error(`serve.py ended with ${code}`)));
+// A server (web/serve.py unless told otherwise) over `folder`; its address,
+// and its request log (one line a request) as it grows.
+async function serve(folder, command = ['python3', path.join(root, 'web/serve.py'), folder, '0']) {
+  const child = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
+  servers.push(child);
+  child.log = '';
+  child.stderr.on('data', (data) => { child.log += data; });
+  if (command[1] === '-m') {
+    const port = command[command.indexOf('--bind') - 1];
+    await new Promise((resolve) => child.stdout.once('data', resolve));
+    return { address: `http://127.0.0.1:${port}/`, child };
+  }
+  const address = await new Promise((resolve, reject) => {
+    child.stdout.once('data', (line) => resolve(String(line).trim()));
+    child.once('exit', (code) => reject(new Error(`${command.join(' ')} ended with ${code}: ${child.log}`)));
   });
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
-  context = await chromium.launchPersistentContext(profile, {
+  return { address, child };
+}
+
+// A browser on a profile of its own; `prefs` are firefox's own settings.
+function launch(userDataDir, prefs = {}) {
+  const viewport = { width: 1024, height: 1200 };
+  if (browserName === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.PLASMA_FIREFOX || '/usr/bin/firefox-esr',
+      headless: true, userDataDir, defaultViewport: viewport, extraPrefsFirefox: prefs,
+    });
+  }
+  return puppeteer.launch({
     executablePath: process.env.PLASMA_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1024, height: 1200 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    headless: true, userDataDir, defaultViewport: viewport,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
+}
+
+before(async () => {
+  ({ address: base, child: server } = await serve(webDir));
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
+  browser = await launch(profile);
 });
 
 after(async () => {
-  await context?.close();
-  server?.kill();
+  await browser?.close();
+  for (const child of servers) child.kill();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-async function open(query, site = 'site') {
-  const page = await context.newPage();
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
-  page.on('pageerror', (error) => { page.pageError = error; });
-  page.requests = requests;
-  await page.goto(`${base}${site}/${query}`);
+// A new tab of `on` that keeps its requests and the errors thrown on it.
+async function newPage(on = browser) {
+  const page = await on.newPage();
+  page.requests = [];
+  page.on('request', (request) => page.requests.push(request.url()));
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error));
   return page;
 }
 
+async function open(query, site = 'site', at = base) {
+  const page = await newPage();
+  await page.goto(`${at}${site}/${query}`);
+  return page;
+}
+
+const waitFor = (page, predicate, arg) => page.waitForFunction(predicate, { timeout: kWaitMs }, arg);
+const textOf = (page, selector) => page.$eval(selector, (element) => element.textContent);
+
+// A key or a chord ("Shift+Tab"), as the user presses it.
+async function press(page, chord) {
+  const keys = chord.split('+');
+  for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+  await page.keyboard.press(keys.at(-1));
+  for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
+}
+
+// Every test's page ends here: none may have thrown an error of its own.
+// `browsersOwn` matches what a browser itself reports as an error of the page
+// (firefox: a worker script it could not load), which the page cannot stop.
+async function done(page, browsersOwn = null) {
+  const errors = page.pageErrors.map(String).filter((error) => !browsersOwn?.test(error));
+  await page.close();
+  assert.deepEqual(errors, [], 'errors on the page');
+}
+
+// How the run ended: its status, the status line's words and plasma-demo's
+// own line (empty when it gave none).
 async function ended(page) {
   await page.waitForSelector('#status[data-state="ended"]', { timeout: kWaitMs });
-  return page.evaluate(() => ({
-    status: Number(document.getElementById('status').dataset.status),
-    message: document.getElementById('message').textContent,
-  }));
+  return page.evaluate(() => {
+    const status = document.getElementById('status');
+    return { status: Number(status.dataset.status), words: status.textContent,
+             line: status.dataset.line };
+  });
 }
+
+const statusState = (page) => page.evaluate(() => document.getElementById('status').dataset.state);
 
 // The screen as the canvas holds it, with what the page drew it from.
 function readScreen(page) {
@@ -85,12 +149,12 @@ const pixel = (screen, x, y) => {
 // Until the program's frames are on the screen: its window exists by then,
 // so input reaches it.
 async function plasmaShown(page) {
-  await page.waitForFunction(() => {
+  await waitFor(page, () => {
     const canvas = document.getElementById('screen');
     if (Number(canvas.dataset.drawn || 0) < 2) return false;
     const row = canvas.getContext('2d').getImageData(0, canvas.height / 2, canvas.width, 1).data;
     return row.some((value, i) => i % 4 !== 3 && value !== 0);
-  }, null, { timeout: kWaitMs });
+  });
 }
 
 test('the plasma is shown below 24 black rows, above a black last row', async (t) => {
@@ -108,14 +172,14 @@ test('the plasma is shown below 24 black rows, above a black last row', async (t
     for (let x = 0; x < 240; ++x) colours.add(pixel(screen, x, y));
   }
   assert.ok(colours.size > 100, `${colours.size} colours in the plasma`);
-  assert.deepEqual(page.requests.filter((url) => !url.startsWith(base)), [],
+  assert.deepEqual(page.requests.filter((url) => !url.startsWith(base) && !url.startsWith('data:')), [],
                    'nothing loaded from elsewhere');
   const firstFrame = await page.evaluate(() => document.getElementById('screen').dataset.firstFrameMs);
   t.diagnostic(`first frame ${firstFrame} ms after the page was opened`);
-  if (process.env.PLASMA_WEB_SCREENSHOT) {
+  if (process.env.PLASMA_WEB_SCREENSHOT && browserName === 'chromium') {
     await page.screenshot({ path: process.env.PLASMA_WEB_SCREENSHOT });
   }
-  await page.close();
+  await done(page);
 });
 
 // plasma-capture's 5-6-5 frame widened as every host widens it.
@@ -135,76 +199,140 @@ function captured(frame, width, height) {
   return rgba;
 }
 
+// The program draws below the handheld's 24-row title bar, at most 640x320 of
+// the display, and leaves the row below that alone.
+const plasmaArea = (width, height) => [Math.min(width, 640), Math.min(height, 320) - 25];
+
+// The screen's pixels inside the plasma's box (each display pixel `scale`
+// canvas pixels a side), and how many outside it are not black; read in the
+// page, whose canvas may be far too large to copy out whole.
+function readPlasma(page, box, scale) {
+  return page.evaluate(([w, h, s]) => {
+    const canvas = document.getElementById('screen');
+    const published = Number(canvas.dataset.published);
+    const context = canvas.getContext('2d');
+    const inside = context.getImageData(0, 24 * s, w * s, h * s).data;
+    const all = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let outside = 0;
+    for (let y = 0; y < canvas.height; ++y) {
+      const within = y >= 24 * s && y < (24 + h) * s;
+      for (let x = within ? w * s : 0; x < canvas.width; ++x) {
+        const at = 4 * (y * canvas.width + x);
+        outside += all[at] !== 0 || all[at + 1] !== 0 || all[at + 2] !== 0 || all[at + 3] !== 255;
+      }
+    }
+    return { width: canvas.width, height: canvas.height, published, outside,
+             rgba: Array.from(inside) };
+  }, [...box, scale]);
+}
+
 // On a DRAM-buffer device the screen is the last published frame: the one
 // plasma-capture numbers one more than the count (the first is drawn before
-// the first bracket). A VGA panel shows it with every pixel doubled.
+// the first bracket). A VGA panel shows it with every pixel doubled; a
+// display of any size shows the plasma at its top left.
 for (const c of [
-  { query: '?dram&speed=10', scale: 1 },
-  { query: '?device=vga&dram&speed=10', scale: 2 },
+  { query: '?dram&speed=10', width: 240, height: 320, scale: 1 },
+  { query: '?device=vga&dram&speed=10', width: 480, height: 640, scale: 2 },
+  { query: '?display=2048x2048&dram&speed=10', width: 2048, height: 2048, scale: 1 },
 ]) {
   test(`${c.query}: the screen is plasma-capture's frame, each pixel ${c.scale}x${c.scale}`, async () => {
     const page = await open(c.query);
-    await page.waitForFunction(() => Number(document.getElementById('screen').dataset.published) >= 3,
-                               null, { timeout: kWaitMs });
+    await waitFor(page, () => Number(document.getElementById('screen').dataset.published) >= 3);
+    const box = plasmaArea(c.width / c.scale, c.height / c.scale);
     let screen;
     do {
-      screen = await readScreen(page);
+      screen = await readPlasma(page, box, c.scale);
     } while (screen.published < 0);
-    await page.close();
-    assert.equal(screen.width, 240 * c.scale);
-    assert.equal(screen.height, 320 * c.scale);
-    const frame = captured(screen.published + 1, 240, 295);
-    let wrong = 0, outside = 0;
-    for (let y = 0; y < screen.height; ++y) {
-      for (let x = 0; x < screen.width; ++x) {
-        const dx = Math.floor(x / c.scale), dy = Math.floor(y / c.scale);
-        const at = 4 * (y * screen.width + x);
-        const shown = screen.rgba.slice(at, at + 4).join(',');
-        if (dy >= 24 && dy < 24 + 295) {
-          const from = 4 * ((dy - 24) * 240 + dx);
-          wrong += shown !== frame.slice(from, from + 4).join(',');
-        } else {
-          outside += shown !== '0,0,0,255';
-        }
-      }
+    await done(page);
+    assert.equal(screen.width, c.width);
+    assert.equal(screen.height, c.height);
+    const frame = captured(screen.published + 1, ...box);
+    const rowBytes = box[0] * c.scale * 4;
+    let wrong = 0;
+    for (let i = 0; i < screen.rgba.length; i += 4) {
+      const x = Math.floor((i % rowBytes) / 4 / c.scale), y = Math.floor(i / rowBytes / c.scale);
+      const from = 4 * (y * box[0] + x);
+      for (let k = 0; k < 4; ++k) wrong += screen.rgba[i + k] !== frame[from + k] ? 1 : 0;
     }
-    assert.equal(wrong, 0, `pixels unlike frame ${screen.published + 1}`);
-    assert.equal(outside, 0, 'pixels not black outside the plasma');
+    assert.equal(wrong, 0, `bytes unlike frame ${screen.published + 1}`);
+    assert.equal(screen.outside, 0, 'pixels not black outside the plasma');
   });
 }
 
+// Every display the command line allows runs in the page: the heap grows
+// with it. Each is drawn, and ends as it is told.
+test('displays from 1 to 4096 a side run, and close with status 0', async (t) => {
+  for (const size of ['1x1', '4096x1', '1x4096', '1700x1700', '4096x4096']) {
+    const page = await open(`?display=${size}`);
+    await waitFor(page, () => Number(document.getElementById('screen').dataset.drawn) >= 3);
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return `${canvas.width}x${canvas.height}`;
+    });
+    assert.equal(shown, size);
+    assert.equal(await statusState(page), 'running', size);
+    await page.click('#close');
+    const end = await ended(page);
+    t.diagnostic(`${size}: ${end.words}`);
+    assert.deepEqual(end, { status: 0, words: 'ended: Close program', line: '' }, size);
+    await done(page);
+  }
+});
+
+// What ended the run is said in plain words; after the end, Close is off,
+// the cursor no longer a crosshair, and Restart says it runs it again.
 for (const c of [
-  { input: 'a tap', give: async (page) => {
-    const box = await page.locator('#screen').boundingBox();
+  { input: 'tap', give: async (page) => {
+    const box = await (await page.$('#screen')).boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   } },
-  { input: 'a key', give: (page) => page.keyboard.press('KeyA') },
-  { input: 'the close control', give: (page) => page.click('#close') },
+  { input: 'key', give: async (page) => {
+    await page.focus('#screen');
+    await press(page, 'KeyA');
+  } },
+  { input: 'Close program', give: (page) => page.click('#close') },
 ]) {
-  test(`${c.input} ends the program with status 0`, async () => {
+  test(`a ${c.input} ends the program with status 0, and the page says so`, async () => {
     const page = await open('');
     await plasmaShown(page);
     await c.give(page);
-    assert.deepEqual(await ended(page), { status: 0, message: '' });
-    await page.close();
+    assert.deepEqual(await ended(page), { status: 0, words: `ended: ${c.input}`, line: '' });
+    const after = await page.evaluate(() => ({
+      close: document.getElementById('close').disabled,
+      restart: document.getElementById('restart').textContent,
+      cursor: getComputedStyle(document.getElementById('screen')).cursor,
+    }));
+    assert.deepEqual(after, { close: true, restart: 'Run again', cursor: 'default' });
+    await done(page);
   });
 }
 
-test('?fail=open: the message box is a dialog in the page, and the run ends with 1', async () => {
-  const page = await open('?fail=open');
-  const dialog = page.locator('#messagebox');
-  await dialog.waitFor({ state: 'visible', timeout: kWaitMs });
-  assert.match(await dialog.textContent(), /GXOpenDisplay failed/);
-  assert.equal(await page.evaluate(() => document.getElementById('status').dataset.state),
-               'running', 'the program waits for the answer');
-  await dialog.locator('button', { hasText: 'OK' }).click();
-  assert.equal((await ended(page)).status, 1);
-  await page.close();
-});
+// The message box shows the program's caption (the platform's "Error" when it
+// gives none) and text; the status says the program waits, then why it
+// stopped.
+for (const c of [
+  { query: '?fail=open', text: /GXOpenDisplay failed/ },
+  { query: '?fail=begin', text: /GXOpenDisplay failed/ },
+]) {
+  test(`${c.query}: the message box is a dialog in the page, and the run ends with 1 saying why`, async () => {
+    const page = await open(c.query);
+    await page.waitForSelector('#messagebox', { visible: true, timeout: kWaitMs });
+    const caption = await textOf(page, '#messagebox-caption');
+    const text = await textOf(page, '#messagebox-text');
+    assert.notEqual(caption.trim(), '', 'a caption');
+    assert.match(text, c.text);
+    assert.equal(await statusState(page), 'waiting', 'the program waits for the answer');
+    await page.click('#messagebox-buttons button[value="1"]');
+    const end = await ended(page);
+    assert.equal(end.status, 1);
+    assert.equal(end.words, `stopped with an error: ${caption}: ${text}`);
+    await done(page);
+  });
+}
 
 // The query string is the command line: the one parser's one line, status 2.
 for (const c of [
-  { query: '?speed=fast', message: /^plasma-demo: --speed.*\n?$/ },
+  { query: '?speed=fast', message: /^plasma-demo: --speed.*$/ },
   { query: '?nosuch', message: /^plasma-demo: .*--nosuch/ },
   { query: '?device=vga&display=480x640', message: /^plasma-demo: .*--device.*--display|--display.*--device/ },
   { query: '?screenshot=shot.png', message: /^plasma-demo: --screenshot: a page saves no files/ },
@@ -213,30 +341,351 @@ for (const c of [
     const page = await open(c.query);
     const end = await ended(page);
     assert.equal(end.status, 2);
-    assert.match(end.message, c.message);
-    assert.equal(end.message.trim().split('\n').length, 1, end.message);
-    await page.close();
+    assert.match(end.line, c.message);
+    assert.equal(end.line.trim().split('\n').length, 1, end.line);
+    assert.equal(end.words, `stopped with an error: ${end.line.replace(/^plasma-demo: /, '')}`);
+    await done(page);
   });
 }
 
-// CPU seconds of the browser's processes for this profile, from /proc: all
-// of them, and the renderers (the tab, with its workers).
+// What the command line asks to be printed is shown on the page.
+for (const c of [
+  { query: '?version', message: /^plasma-demo \d+\.\d+\.\d+/ },
+  { query: '?help', message: /--display WxH/ },
+  { query: '?check&display=320x320', message: /^the options are sound/ },
+]) {
+  test(`${c.query}: what it prints is on the page, and status 0`, async () => {
+    const page = await open(c.query);
+    const end = await ended(page);
+    assert.deepEqual({ status: end.status, words: end.words }, { status: 0, words: 'ended' });
+    assert.match(await textOf(page, '#message'), c.message);
+    await done(page);
+  });
+}
+
+// Keys reach the device only from the focused screen; those that are the
+// browser's stay the browser's there too. The browser acts on a key only
+// when the page did not take it (preventDefault): headless, it has no
+// reload or full screen of its own, so that is what is checked.
+test('the keyboard: Tab from load reaches the controls, the browser keeps its keys', async () => {
+  const page = await open('');
+  await plasmaShown(page);
+  await press(page, 'Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.name), 'device');
+  await press(page, 'KeyA');  // on a control: not the device's
+  await page.evaluate(() => {
+    window.taken = [];
+    document.addEventListener('keydown', (event) => window.taken.push([event.key, event.defaultPrevented]));
+  });
+  await page.focus('#screen');
+  for (const key of ['F5', 'F11', 'F12', 'Control+R', 'Alt+ArrowLeft']) await press(page, key);
+  await press(page, 'Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'close', 'Shift+Tab leaves the screen');
+  await press(page, 'Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab comes back');
+  const drawn = await page.evaluate(() => Number(document.getElementById('screen').dataset.drawn));
+  await waitFor(page, (before) => Number(document.getElementById('screen').dataset.drawn) > before + 5,
+                drawn);
+  assert.equal(await statusState(page), 'running', 'no key so far reached the device');
+  assert.deepEqual(await page.evaluate(() => window.taken.filter(([, prevented]) => prevented)), [],
+                   'keys the page took from the browser');
+  await press(page, 'KeyB');
+  assert.deepEqual(await ended(page), { status: 0, words: 'ended: key', line: '' });
+  await done(page);
+});
+
+test('the screen is named and shows a focus ring; the status is announced', async () => {
+  const page = await open('');
+  await plasmaShown(page);
+  await page.focus('#close');
+  await press(page, 'Tab');
+  const seen = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const status = document.getElementById('status');
+    const style = getComputedStyle(screen);
+    return { focused: document.activeElement === screen, name: screen.getAttribute('aria-label'),
+             ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2,
+             live: status.getAttribute('aria-live'), role: status.getAttribute('role') };
+  });
+  assert.ok(seen.name && seen.name.length > 0, 'the screen has a name');
+  assert.deepEqual({ ...seen, name: undefined },
+                   { focused: true, name: undefined, ring: true, live: 'polite', role: 'status' });
+  await done(page);
+});
+
+// The controls: what Restart keeps, what it says, and what it leaves out.
+const controls = (page) => page.evaluate(() => {
+  const form = document.getElementById('settings');
+  const shown = (select) => select.selectedOptions[0].textContent;
+  return { device: shown(form.device), speed: shown(form.speed), dram: form.dram.checked };
+});
+
+async function restart(page) {
+  await Promise.all([page.waitForNavigation({ timeout: kWaitMs }), page.click('#restart')]);
+  return new URL(page.url()).search;
+}
+
+// Restart runs what the address gave, whether the controls offer it or not.
+for (const c of [
+  { query: '?display=320x320', device: 'display 320x320', speed: /default/, size: '320x320' },
+  { query: '?display=480x640&rotate=90&dram', device: /^display 480x640, turned 90/, speed: /default/ },
+  { query: '?speed=7', device: /^pocketpc \(240×320\)/, speed: 'speed 7', size: '240x320' },
+  { query: '?speed=1000&device=vga', device: /^vga \(480×640\)/, speed: 'speed 1000', size: '480x640' },
+  { query: '?speed=60', device: /^pocketpc/, speed: /^60 .*default/, size: '240x320' },
+]) {
+  test(`${c.query}: the controls show it, and Restart runs it again`, async () => {
+    const page = await open(c.query);
+    await plasmaShown(page);
+    const before = await page.evaluate(() => document.getElementById('screen').width + 'x' +
+                                              document.getElementById('screen').height);
+    const shown = await controls(page);
+    assert.match(shown.device, c.device instanceof RegExp ? c.device : new RegExp(`^${c.device}$`));
+    assert.match(shown.speed, c.speed instanceof RegExp ? c.speed : new RegExp(`^${c.speed}$`));
+    assert.equal(shown.dram, c.query.includes('dram'));
+    const search = await restart(page);
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(search)),
+                     Object.fromEntries(new URLSearchParams(c.query.replace('speed=60', ''))));
+    await plasmaShown(page);
+    assert.equal(await statusState(page), 'running');
+    const after = await page.evaluate(() => document.getElementById('screen').width + 'x' +
+                                             document.getElementById('screen').height);
+    assert.equal(after, before);
+    if (c.size) assert.equal(after, c.size);
+    await done(page);
+  });
+}
+
+// A refused option is shown, cleared from the controls and left out of Run
+// again; the rest of the address stays.
+for (const c of [
+  { query: '?device=nope&dram', refused: '--device', device: /^pocketpc \(/, next: '?dram' },
+  { query: '?speed=0&device=vga', refused: '--speed', device: /^vga/, next: '?device=vga' },
+  { query: '?display=0x5&speed=30', refused: '--display', device: /^pocketpc \(/, next: '?speed=30' },
+]) {
+  test(`${c.query}: the refused ${c.refused} is shown, cleared, and left out of Run again`, async () => {
+    const page = await open(c.query);
+    const end = await ended(page);
+    assert.equal(end.status, 2);
+    assert.match(end.words, new RegExp(`^stopped with an error: .*${c.refused}`));
+    assert.match((await controls(page)).device, c.device);
+    assert.match(await textOf(page, '#pending'), new RegExp(`leaves out ${c.refused}`));
+    assert.equal(await textOf(page, '#restart'), 'Run again');
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(await restart(page))),
+                     Object.fromEntries(new URLSearchParams(c.next)));
+    await plasmaShown(page);
+    await done(page);
+  });
+}
+
+test('the controls: each device with its size, one speed list, and a change says Restart applies it', async () => {
+  const page = await open('');
+  await plasmaShown(page);
+  const lists = await page.evaluate(() => {
+    const form = document.getElementById('settings');
+    return { devices: Array.from(form.device.options, (o) => [o.value, o.textContent]),
+             speeds: Array.from(form.speed.options, (o) => o.textContent) };
+  });
+  const numbers = lists.speeds.map((speed) => speed.match(/^\d+/)?.[0]).filter(Boolean);
+  assert.equal(new Set(numbers).size, numbers.length, `one of each: ${lists.speeds}`);
+  assert.equal(await textOf(page, '#pending'), '');
+  await page.select('select[name="device"]', 'vga');
+  assert.equal(await textOf(page, '#pending'), 'Restart applies the change');
+  assert.equal(await statusState(page), 'running', 'nothing changed before Restart');
+  assert.equal(await restart(page), '?device=vga');
+  await done(page);
+  // Each device's size is the screen it shows.
+  for (const [value, label] of lists.devices) {
+    const size = label.match(/\((\d+)×(\d+)\b/);
+    assert.ok(size, `${label}: no size`);
+    const shown = await open(value ? `?device=${value}` : '');  // '': the default
+    await plasmaShown(shown);
+    assert.deepEqual(await shown.$eval('#screen', (screen) => [screen.width, screen.height]),
+                     [Number(size[1]), Number(size[2])], label);
+    await done(shown);
+  }
+});
+
+// On a phone every control is at least 24 CSS pixels each way, and no label
+// breaks between its words.
+test('on a phone viewport the controls are large enough to touch', async () => {
+  const page = await newPage();
+  await page.setViewport({ width: 360, height: 740, isMobile: browserName === 'chromium', hasTouch: true });
+  await page.goto(`${base}site/`);
+  await plasmaShown(page);
+  const small = await page.evaluate(() => {
+    const found = [];
+    for (const control of document.querySelectorAll('#settings select, #settings button, #settings input')) {
+      const box = control.getBoundingClientRect();
+      if (box.width < 24 || box.height < 24) found.push(`${control.name || control.id} ${box.width}x${box.height}`);
+    }
+    for (const label of document.querySelectorAll('#settings label')) {
+      const lines = label.getClientRects().length;
+      if (lines !== 1) found.push(`"${label.textContent.trim()}" on ${lines} lines`);
+    }
+    return found;
+  });
+  assert.deepEqual(small, []);
+  await done(page);
+});
+
+// Chromium is told through its DevTools protocol; firefox, which WebDriver
+// BiDi cannot tell, through its own setting in a browser of its own.
+test('with reduced motion the page opens paused, and Play starts the program', async () => {
+  let own = null, ownProfile = null;
+  if (browserName === 'firefox') {
+    ownProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
+    own = await launch(ownProfile, { 'ui.prefersReducedMotion': 1 });
+  }
+  try {
+    const page = await newPage(own || browser);
+    if (!own) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await page.goto(`${base}site/`);
+    await page.waitForSelector('#play', { visible: true, timeout: kWaitMs });
+    assert.equal(await statusState(page), 'paused');
+    await sleep(300);
+    assert.ok(!page.requests.some((url) => url.endsWith('/plasma.js')), 'the program is not loaded before Play');
+    await page.click('#play');
+    await plasmaShown(page);
+    assert.equal(await page.$eval('#play', (play) => play.hidden), true);
+    await done(page);
+  } finally {
+    await own?.close();
+    if (ownProfile) fs.rmSync(ownProfile, { recursive: true, force: true });
+  }
+});
+
+// A display there is no memory for (the test site's heap stops at 128 MB)
+// and a site missing or with a broken file: one line naming what failed,
+// status 1, and no toolkit text.
+test('no memory for the display, or a file of the site missing or broken: one line, status 1', async (t) => {
+  const sites = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-sites-'));
+  const copy = (name, change) => {
+    fs.cpSync(path.join(webDir, 'site'), path.join(sites, name), { recursive: true });
+    change(path.join(sites, name));
+  };
+  copy('no-wasm', (dir) => fs.rmSync(path.join(dir, 'plasma.wasm')));
+  copy('no-worker', (dir) => fs.rmSync(path.join(dir, 'plasma.worker.js')));
+  copy('no-js', (dir) => fs.rmSync(path.join(dir, 'plasma.js')));
+  copy('bad-wasm', (dir) => fs.writeFileSync(path.join(dir, 'plasma.wasm'), 'not a module'));
+  const { address } = await serve(sites);
+  try {
+    for (const c of [
+      { site: 'site-test', query: '?display=4096x4096', at: base, line: /^plasma-demo: not enough memory/ },
+      { site: 'no-wasm', at: address, line: /^plasma-demo: the site's plasma\.wasm could not be loaded \(404\)$/ },
+      { site: 'no-worker', at: address, line: /^plasma-demo: the site's plasma\.worker\.js could not be loaded \(404\)$/,
+        browsersOwn: /^Error: Loading Worker from .*\/no-worker\/plasma\.worker\.js.* was blocked/ },
+      { site: 'no-js', at: address, line: /^plasma-demo: the site's plasma\.js could not be loaded \(404\)$/ },
+      { site: 'bad-wasm', at: address, line: /^plasma-demo: the site's plasma\.wasm is broken: / },
+    ]) {
+      const page = await open(c.query || '', c.site, c.at);
+      const end = await ended(page);
+      t.diagnostic(`${c.site}${c.query || ''}: ${end.words}`);
+      assert.equal(end.status, 1, c.site);
+      assert.match(end.line, c.line);
+      assert.equal(end.line.split('\n').length, 1);
+      assert.doesNotMatch(await page.$eval('body', (body) => body.innerText), /worker sent an error|Aborted\(|ASSERTIONS/);
+      await done(page, c.browsersOwn);
+    }
+  } finally {
+    fs.rmSync(sites, { recursive: true, force: true });
+  }
+});
+
+// A port nothing listens on now, for a server that cannot pick its own.
+async function freePort() {
+  const probe = net.createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+// A plain static server sends neither isolation header: the site's service
+// worker adds them, and the page runs after one reload.
+test('from python3 -m http.server the page runs under its own service worker', async () => {
+  const port = await freePort();
+  const { address, child } = await serve(webDir, ['python3', '-m', 'http.server', String(port),
+                                                  '--bind', '127.0.0.1', '--directory', webDir]);
+  const page = await open('?speed=30', 'site', address);
+  await plasmaShown(page);
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+  assert.match(child.log, /GET \/site\/isolation-worker\.js/);
+  await page.click('#close');
+  assert.equal((await ended(page)).status, 0);
+  await done(page);
+  // The service worker stays for the next visit, which needs no reload.
+  const again = await open('', 'site', address);
+  await plasmaShown(again);
+  assert.equal(await again.evaluate(() => performance.getEntriesByType('navigation')[0].type), 'navigate');
+  await done(again);
+});
+
+// The server's log lines since `mark`: [path, status, bytes] a request.
+function served(child, mark) {
+  return child.log.slice(mark).split('\n').flatMap((line) => {
+    const hit = line.match(/"GET (\S+) HTTP\/[\d.]+" (\d+) (\d+|-)/);
+    return hit ? [[hit[1].split('?')[0], Number(hit[2]), Number(hit[3]) || 0]] : [];
+  });
+}
+
+// The workers share the page's download: with an empty cache each file comes
+// once, and the next load sends none of them again.
+test('a load fetches each file once, and a second load fetches none again', async (t) => {
+  const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
+  const own = await launch(fresh);
+  try {
+    for (const load of ['first', 'second']) {
+      const page = await newPage(own);
+      const mark = server.log.length;
+      await page.goto(`${base}site/?speed=30`);
+      await plasmaShown(page);
+      const requests = served(server, mark);
+      const bytes = requests.reduce((sum, [, , size]) => sum + size, 0);
+      t.diagnostic(`${load} load: ${requests.length} requests, ${bytes} bytes: ` +
+                   requests.map(([file, status]) => `${path.basename(file)} ${status}`).join(', '));
+      const full = requests.filter(([, status]) => status === 200).map(([file]) => file);
+      assert.deepEqual(full, [...new Set(full)], 'a file sent whole twice in one load');
+      if (load === 'second') assert.deepEqual(full, [], 'files sent again');
+      await done(page);
+    }
+  } finally {
+    await own.close();
+    fs.rmSync(fresh, { recursive: true, force: true });
+  }
+});
+
+// CPU seconds of the browser's processes, from /proc: all of them (the
+// browser and what it started), and those that render tabs, with their
+// workers (chromium's renderers, firefox's content processes).
 function cpuSeconds() {
   const tick = 100;
-  let all = 0, renderer = 0;
+  const processes = new Map();
   for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    let commandLine, stat;
     try {
-      commandLine = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      processes.set(Number(pid), {
+        parent: Number(fields[1]), seconds: (Number(fields[11]) + Number(fields[12])) / tick,
+        // chromium rewrites its children's command lines as one string
+        line: fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').join(' ').trim(),
+      });
     } catch {
       continue;
     }
-    if (!commandLine.includes(profile)) continue;
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const seconds = (Number(fields[11]) + Number(fields[12])) / tick;
+  }
+  const ours = new Set([browser.process().pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, { parent }] of processes) {
+      if (!ours.has(pid) && ours.has(parent)) grew = ours.add(pid) !== null;
+    }
+  }
+  let all = 0, renderer = 0;
+  for (const pid of ours) {
+    const { seconds, line } = processes.get(pid) || { seconds: 0, line: '' };
     all += seconds;
-    if (commandLine.includes('--type=renderer')) renderer += seconds;
+    if (line.includes('--type=renderer') || line.endsWith(' tab')) renderer += seconds;
   }
   return { all, renderer };
 }
@@ -252,7 +701,7 @@ async function measure(page, ms) {
     first = await read();
   } while (first.published < 0);
   const cpuBefore = cpuSeconds();
-  await page.waitForTimeout(ms);
+  await sleep(ms);
   let last;
   do {
     last = await read();
@@ -278,7 +727,7 @@ test('the paced rate holds, and the tab does not burn a core', async (t) => {
     const page = await open(`?dram${speed ? `&speed=${speed}` : ''}`);
     await plasmaShown(page);
     const paced = await measure(page, 3000);
-    await page.close();
+    await done(page);
     const fps = Number(speed || 60);
     t.diagnostic(`speed ${fps}: ${describe(paced)}`);
     assert.ok(paced.frames <= fps * 1.1, `${paced.frames} frames/s at ${fps}`);
@@ -288,9 +737,10 @@ test('the paced rate holds, and the tab does not burn a core', async (t) => {
   const page = await open('?dram&speed=max');
   await plasmaShown(page);
   const unpaced = await measure(page, 3000);
-  await page.close();
+  await done(page);
   t.diagnostic(`speed max: ${describe(unpaced)}`);
   assert.ok(unpaced.frames > 60, `${unpaced.frames} frames/s unpaced`);
+  assert.ok(unpaced.renderer > 0, 'the tab\'s processes were not found');
 });
 
 test('a write past display memory is caught at the next scan-out, ending with 1', async () => {
@@ -299,13 +749,13 @@ test('a write past display memory is caught at the next scan-out, ending with 1'
   assert.equal(await page.evaluate(() => Module._plasma_test_stray_write()), 1);
   const end = await ended(page);
   assert.equal(end.status, 1);
-  assert.match(end.message, /display memory overrun: a write 1 bytes past its end/);
-  await page.close();
+  assert.match(end.line, /display memory overrun: a write 1 bytes past its end/);
+  await done(page);
 });
 
 test('the site itself has no test hook', async () => {
   const page = await open('');
   await plasmaShown(page);
   assert.equal(await page.evaluate(() => typeof Module._plasma_test_stray_write), 'undefined');
-  await page.close();
+  await done(page);
 });

@@ -51,6 +51,14 @@ std::string PacingSummary() {
 
 namespace device {
 
+void FollowRefresh(std::chrono::nanoseconds period,
+                   std::chrono::steady_clock::time_point refreshAt) {
+    platform::DisplayState& d = platform::Display();
+    const std::lock_guard<std::mutex> lock(d.pacerMutex);
+    d.pacer.FollowRefresh(period.count(),
+                          std::chrono::nanoseconds(refreshAt.time_since_epoch()).count());
+}
+
 uint64_t FramesDrawn() {
     platform::DisplayState& d = platform::Display();
     const std::lock_guard<std::mutex> lock(d.pacerMutex);

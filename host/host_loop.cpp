@@ -78,7 +78,7 @@ int RunHost(Frontend& frontend, device::EntryPoint entry, const LaunchOptions& o
     const FrontendWakes wakes(frontend);
     device::StartProgram(entry, u"", SW_SHOW);
 
-    const auto interval = std::chrono::milliseconds(frontend.FrameIntervalMs());
+    const Clock::duration interval = frontend.FrameInterval();
     bool inputPending = options.input != ScheduledInputKind::kNone;
     const Clock::time_point inputAt = start + std::chrono::milliseconds(options.inputAfterMs);
     bool closeRequested = false;

@@ -40,7 +40,7 @@ private:
     // The first start on the refresh grid at or after `timeNs`.
     int64_t GridStartFrom(int64_t timeNs) const;
 
-    const int64_t ownPeriodNs_;
+    int64_t ownPeriodNs_;
     int64_t periodNs_;
     int64_t gridNs_ = kNoGrid;  // a frame start on the refresh grid, while following
     bool snapToGrid_ = false;   // the next start moves onto the grid

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include <pixels/pixel565.h>
 
 #include "device_core/screen_layout.h"
 #include "frontends/sdl/message_box.h"
+#include "frontends/sdl/scaled_screen.h"
 #include "frontends/sdl/virtual_keys.h"
 
 SdlWindowFrontend::SdlWindowFrontend(const SdlWindowParts& parts)
@@ -18,10 +20,13 @@ SdlWindowFrontend::SdlWindowFrontend(const SdlWindowParts& parts)
 
 SdlWindowFrontend::~SdlWindowFrontend() {
     if (parts_.printStats) {
-        stats_.Print();
+        std::fprintf(stderr, "%s\n", stats_.Line().c_str());
     }
-    SDL_DestroyTexture(parts_.texture);
-    SDL_DestroyRenderer(parts_.renderer);
+    SDL_FreeSurface(converted_);
+    if (parts_.renderer != nullptr) {
+        SDL_DestroyTexture(parts_.texture);
+        SDL_DestroyRenderer(parts_.renderer);
+    }
     SDL_DestroyWindow(parts_.window);
     SDL_Quit();
 }
@@ -50,7 +55,86 @@ void SdlWindowFrontend::Wake() {
 }
 
 void SdlWindowFrontend::Present() {
+    const Clock::time_point now = Clock::now();
+    FollowedBy(now);
+    decorations_.Update();
+    // Only a new frame is drawn; the window keeps showing the last.
+    if (!stats_.Refresh(device::FramesDrawn(), now) && !redraw_) {
+        return;
+    }
+    redraw_ = false;
     device::CopyScreen(pixels_.data());
+    if (parts_.renderer != nullptr) {
+        DrawByRenderer();
+    } else {
+        DrawInSurface();
+    }
+}
+
+// The device's frames follow the refreshes from the first present on, and
+// again from wherever they move to (the host fell behind, a message box).
+void SdlWindowFrontend::FollowedBy(Clock::time_point refresh) {
+    const Clock::duration period = parts_.refreshPeriod;
+    if (following_) {
+        const Clock::duration phase = (refresh - refreshGrid_) % period;
+        const Clock::duration off = std::min(phase, period - phase);
+        if (off < period / 4) {
+            return;
+        }
+    }
+    following_ = true;
+    refreshGrid_ = refresh;
+    device::FollowRefresh(period, refresh);
+}
+
+void SdlWindowFrontend::DrawInSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(parts_.window);
+    if (surface == nullptr) {
+        return;
+    }
+    // A new surface (the window was resized) starts black: the bars.
+    if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        SDL_FillRect(surface, nullptr, 0);
+    }
+    const ScreenPlacement place = PlaceScreen(surface->w, surface->h, width_, height_);
+    if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
+        DrawConverted(surface, place);
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    auto* corner = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<size_t>(place.top) * static_cast<size_t>(surface->pitch) +
+                   static_cast<size_t>(place.left) * 4;
+    WidenScaled(pixels_.data(), width_, height_, place.scale, corner,
+                static_cast<size_t>(surface->pitch));
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(parts_.window);
+}
+
+// A window whose pixels are not 0x00RRGGBB words (a 16-bit visual, say):
+// widened into a surface of our own, which SDL converts and enlarges.
+void SdlWindowFrontend::DrawConverted(SDL_Surface* surface, const ScreenPlacement& place) {
+    if (converted_ == nullptr) {
+        converted_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
+        if (converted_ == nullptr) {
+            return;
+        }
+    }
+    WidenToXrgb(pixels_.data(), width_, height_, converted_->pixels,
+                static_cast<size_t>(converted_->pitch));
+    SDL_Rect target{place.left, place.top, width_ * place.scale, height_ * place.scale};
+    SDL_BlitScaled(converted_, nullptr, surface, &target);
+    SDL_UpdateWindowSurface(parts_.window);
+}
+
+void SdlWindowFrontend::DrawByRenderer() {
     // Renderers widen 565 texels by shifting; the widening is done here.
     void* texels = nullptr;
     int pitch = 0;
@@ -66,8 +150,6 @@ void SdlWindowFrontend::Present() {
     SDL_RenderClear(parts_.renderer);
     SDL_RenderCopy(parts_.renderer, parts_.texture, nullptr, &target);
     SDL_RenderPresent(parts_.renderer);
-    stats_.CountPresent();
-    decorations_.Update();
 }
 
 int SdlWindowFrontend::ShowMessageBox(const device::MessageBoxRequest& request) {
@@ -87,6 +169,9 @@ void SdlWindowFrontend::Handle(const SDL_Event& event, bool* closeRequested) {
                 RequestClose(closeRequested);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 ReleaseHeldInput();
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                redraw_ = true;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -476,8 +476,6 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"termination_signal", {"SIGTERM"}, "WM_CLOSE", -1, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A 240x320 screen at scale 3 in a 1000x1000 window covers x 140..859 and
-// y 20..979; clicks around it are not taps, and its corner is pixel (0, 0).
 // At the device's own pace the window shows the animation frame after frame:
 // each refresh of a DRAM-buffer device is a whole frame the program drew,
 // the frames never go back, and none is ahead of what 60 a second allows
@@ -540,30 +538,126 @@ TEST_F(SdlWindow, ShowsTheAnimationFrameAfterFrameAtTheDevicesPace) {
     EXPECT_GT(frames.back(), frames.front()) << "the animation stood still";
 }
 
-// PLASMA_DEMO_STATS=1: the window's refreshes and the program's frames, each
-// a second, as the window closes; at the device's pace the program draws no
-// more frames than the window lasted allows.
-TEST_F(SdlWindow, StatsGiveRefreshesAndProgramFrames) {
+// A look at the window as fast as the X server gives one, kept when it
+// differs from the look before: the frames the window showed, in turn.
+std::vector<std::vector<uint16_t>> ShownFrames(Display* x, Window window,
+                                               std::chrono::milliseconds span) {
+    std::vector<std::vector<uint16_t>> shown;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        Picture picture;
+        if (!CapturePicture(x, window, &picture)) {
+            continue;
+        }
+        std::vector<uint16_t> screen;
+        for (uint32_t rgb : Unscale(picture, 240, 320).rgb) {
+            screen.push_back(static_cast<uint16_t>((rgb >> 19) << 11 | ((rgb >> 10) & 0x3F) << 5 |
+                                                   ((rgb >> 3) & 0x1F)));
+        }
+        const bool drawn =
+            std::any_of(screen.begin(), screen.end(), [](uint16_t p) { return p != 0; });
+        if (drawn && (shown.empty() || shown.back() != screen)) {
+            shown.push_back(std::move(screen));
+        }
+    }
+    return shown;
+}
+
+// At the device's own pace, display memory read straight (no DRAM buffer),
+// the window shows every frame the program draws, whole, once, in turn: the
+// looks, far more often than the refreshes, find the frames drawn again one
+// after the next. (Under load a refresh can come too late for its frame:
+// a few in a hundred may be missed, never shown out of turn or torn.)
+TEST_F(SdlWindow, ShowsEveryFrameWholeOnceInTurn) {
+    Launch({"--scale", "1"});
+    const Window window = WaitForProgramWindow();
+    ASSERT_NE(window, None) << Finish().err;
+    const std::vector<std::vector<uint16_t>> shown =
+        ShownFrames(x(), window, std::chrono::milliseconds(1500));
+    SendDeleteWindow(x(), window);
+    EXPECT_EQ(Finish().exitCode, 0) << Finish().err;
+    ASSERT_GE(shown.size(), 10u) << "the window showed too few frames to follow";
+
+    std::vector<long> frames;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        long frame = -1;
+        ASSERT_TRUE(FindFrame(shown[i], 240, 320, &frame))
+            << "look " << i << " shows no frame the program drew (torn?)";
+        frames.push_back(frame);
+    }
+    int missed = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        ASSERT_GT(frames[i], frames[i - 1]) << "look " << i << " went back or repeated a frame";
+        missed += static_cast<int>(frames[i] - frames[i - 1] - 1);
+    }
+    const long span = frames.back() - frames.front();
+    if (!platform::kSanitizerBuild) {
+        EXPECT_LE(missed * 100, span * 5) << missed << " of " << span << " frames never shown";
+    }
+}
+
+// PLASMA_DEMO_STATS=1, as the window closes: its refreshes, the frames they
+// showed, repeated and dropped, each a second of the time the program drew.
+// Every frame the program drew was shown or dropped; at the default pace
+// nearly every refresh brings a new frame, at --speed 10 one in six, and
+// the program draws no more frames than its pace allows.
+struct StatsCase {
+    const char* name;
+    std::vector<std::string> args;
+    int framesPerSecond;
+};
+
+void PrintTo(const StatsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlWindowStats : public SdlWindow, public ::testing::WithParamInterface<StatsCase> {};
+
+TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
+    const StatsCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    for (const char* arg : {"--close-after", "2500", "--trace", "-"}) {
+        args.push_back(arg);
+    }
     setenv("PLASMA_DEMO_STATS", "1", 1);
-    Launch({"--close-after", "1500"});
+    Launch(args);
     const ChildResult& run = Finish();
     unsetenv("PLASMA_DEMO_STATS");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    double seconds = 0, refreshRate = 0, frameRate = 0;
-    unsigned long long refreshes = 0, frames = 0;
+    double seconds = 0, refreshRate = 0, shownRate = 0, repeatRate = 0, dropRate = 0;
+    unsigned long long refreshes = 0, shown = 0, repeats = 0, drops = 0, drawn = 0;
     bool found = false;
     for (const std::string& line : Lines(run.err)) {
         found = found || std::sscanf(line.c_str(),
-                                     "plasma-demo: %lf s, %llu refreshes (%lf/s), %llu program "
-                                     "frames (%lf/s)",
-                                     &seconds, &refreshes, &refreshRate, &frames, &frameRate) == 5;
+                                     "plasma-demo: %lf s drawn, %llu refreshes (%lf/s), %llu "
+                                     "frames shown (%lf/s), %llu repeats (%lf/s), %llu drops "
+                                     "(%lf/s)",
+                                     &seconds, &refreshes, &refreshRate, &shown, &shownRate,
+                                     &repeats, &repeatRate, &drops, &dropRate) == 9;
+    }
+    for (const std::string& line : Lines(run.out)) {
+        if (const size_t at = line.find(" frames="); at != std::string::npos) {
+            drawn = std::strtoull(line.c_str() + at + 8, nullptr, 10);
+        }
     }
     ASSERT_TRUE(found) << run.err;
-    EXPECT_GT(refreshes, 0u);
-    EXPECT_GT(frames, 0u);
-    EXPECT_LE(frameRate, 60 * 1.01 + 1 / seconds) << run.err;
+    ASSERT_GT(seconds, 1.0) << run.err;
+    EXPECT_EQ(shown + drops, drawn) << run.err << "the trace's summary: frames=" << drawn;
+    EXPECT_LE(drawn / seconds, c.framesPerSecond * 1.01 + 2 / seconds) << run.err;
+    if (!platform::kSanitizerBuild) {
+        const double expected = std::min(1.0, c.framesPerSecond / 60.0);
+        EXPECT_NEAR(static_cast<double>(shown) / refreshes, expected, 0.03) << run.err;
+        EXPECT_LE(drops * 100, shown * 5) << run.err;
+    }
 }
 
+INSTANTIATE_TEST_SUITE_P(Paces, SdlWindowStats,
+                         ::testing::Values(StatsCase{"default_pace", {}, 60},
+                                           StatsCase{"speed_10", {"--speed", "10"}, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A 240x320 screen at scale 3 in a 1000x1000 window covers x 140..859 and
+// y 20..979; clicks around it are not taps, and its corner is pixel (0, 0).
 TEST_F(SdlWindow, ClicksBesideTheEnlargedScreenAreNotTaps) {
     Launch({"--scale", "1", "--trace", "-"});
     const Window window = WaitForProgramWindow();

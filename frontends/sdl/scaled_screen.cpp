@@ -1,7 +1,6 @@
 #include "frontends/sdl/scaled_screen.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 // Each of `count` colours `Scale` times over; the scale a constant, so that
@@ -36,9 +35,10 @@ void RepeatAny(const uint32_t* colours, int32_t count, int32_t scale, uint32_t* 
 void WidenScaled(const Pixel565* screen, int32_t width, int32_t height, int32_t scale, void* rows,
                  size_t pitch) {
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(scale) * 4;
-    // A row widened first, in a loop the compiler vectorises, then repeated.
-    thread_local std::vector<uint32_t> widened;
-    widened.resize(static_cast<size_t>(width));
+    // A row is widened a piece at a time, in a loop the compiler vectorises,
+    // then each colour repeated.
+    constexpr int32_t kPiece = 256;
+    uint32_t widened[kPiece];
     auto* target = static_cast<uint8_t*>(rows);
     for (int32_t y = 0; y < height; ++y) {
         const Pixel565* from = screen + static_cast<size_t>(y) * static_cast<size_t>(width);
@@ -46,8 +46,11 @@ void WidenScaled(const Pixel565* screen, int32_t width, int32_t height, int32_t 
         if (scale == 1) {
             WidenToXrgb(from, width, 1, first, rowBytes);
         } else {
-            WidenToXrgb(from, width, 1, widened.data(), rowBytes);
-            RepeatAny(widened.data(), width, scale, first);
+            for (int32_t x = 0; x < width; x += kPiece) {
+                const int32_t count = width - x < kPiece ? width - x : kPiece;
+                WidenToXrgb(from + x, count, 1, widened, sizeof widened);
+                RepeatAny(widened, count, scale, first + static_cast<size_t>(x) * scale);
+            }
         }
         // The block's other rows are copies of its first.
         for (int32_t i = 1; i < scale; ++i) {

@@ -47,7 +47,8 @@ TEST_P(WidenScaledInto, FillsEachBlockWithItsPixelsColourAndLeavesThePadding) {
 INSTANTIATE_TEST_SUITE_P(Scales, WidenScaledInto,
                          testing::Values(ScaleCase{240, 320, 1, 0}, ScaleCase{240, 320, 2, 0},
                                          ScaleCase{240, 320, 3, 5}, ScaleCase{240, 320, 4, 1},
-                                         ScaleCase{3, 2, 3, 7}, ScaleCase{1, 1, 8, 0}),
+                                         ScaleCase{3, 2, 3, 7}, ScaleCase{1, 1, 8, 0},
+                                         ScaleCase{600, 2, 3, 0}),
                          [](const testing::TestParamInfo<ScaleCase>& info) {
                              const ScaleCase& c = info.param;
                              return std::to_string(c.width) + "x" + std::to_string(c.height) +

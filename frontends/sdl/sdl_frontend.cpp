@@ -9,13 +9,13 @@
 #include <string>
 
 #include "device_core/screen_layout.h"
+#include "frontends/sdl/display_refresh.h"
 #include "frontends/sdl/process_limits.h"
 #include "frontends/sdl/sdl_process.h"
 #include "frontends/sdl/sdl_video.h"
 #include "frontends/sdl/window_frontend.h"
 
 namespace {
-constexpr int kDefaultRefreshHz = 60;
 constexpr uint64_t kMiB = 1024 * 1024;
 
 // How the window is drawn: by one of SDL's renderers (GL on a GPU), or by
@@ -105,16 +105,6 @@ std::string WindowFailure(bool opened) {
     return SdlError(opened ? "cannot draw in a window" : "cannot open a window");
 }
 
-// The display's refresh period, to the nanosecond (SDL gives whole hertz).
-std::chrono::nanoseconds RefreshPeriodFor(SDL_Window* window) {
-    SDL_DisplayMode mode;
-    int hz = kDefaultRefreshHz;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
-        mode.refresh_rate > 0) {
-        hz = mode.refresh_rate;
-    }
-    return std::chrono::nanoseconds(std::chrono::seconds(1)) / hz;
-}
 }  // namespace
 
 std::unique_ptr<Frontend> CreateSdlFrontend(const SdlFrontendOptions& options) {
@@ -168,7 +158,7 @@ std::unique_ptr<Frontend> CreateSdlFrontend(const SdlFrontendOptions& options) {
     // The whole screen stays visible, at least one window pixel a device pixel.
     SDL_SetWindowMinimumSize(window, width, height);
     auto frontend = std::make_unique<SdlWindowFrontend>(SdlWindowParts{
-        window, renderer, texture, wakeEvent, RefreshPeriodFor(window), options.printStats});
+        window, renderer, texture, wakeEvent, DisplayRefreshPeriod(window), options.printStats});
     SDL_ShowWindow(window);
     frontend->Present();
     return frontend;

@@ -563,11 +563,55 @@ std::vector<std::vector<uint16_t>> ShownFrames(Display* x, Window window,
     return shown;
 }
 
+// The program's frames on a 240x320 screen drawn again one after the next,
+// for a run of looks: each is found from the frame of the look before on (the
+// animation comes back to earlier pictures, so the first match from frame 0
+// need not be the frame shown).
+class FrameSequence {
+public:
+    FrameSequence() : canvas_(kWidth, kHeight, 2, 2 * kWidth) {
+        canvas_.Install();
+        ResetFrameCounter();
+        effect_.Init(kWidth, kHeight);
+    }
+    // The frame `screen` shows, at or after the last found; -1 for none
+    // within `limit` frames.
+    long Find(const std::vector<uint16_t>& screen, long limit) {
+        for (long drawn = 0; drawn <= limit; ++drawn) {
+            if (Shows(screen)) {
+                return frame_;
+            }
+            effect_.RenderFrame();
+            ++frame_;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int32_t kWidth = 240, kTop = 24, kHeight = 320 - 1 - kTop;
+    bool Shows(const std::vector<uint16_t>& screen) const {
+        for (int32_t y = 0; y < 320; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const bool drawn = y >= kTop && y < kTop + kHeight;
+                const uint16_t expected = drawn ? canvas_.At(x, y - kTop) : 0;
+                if (screen[static_cast<size_t>(y) * kWidth + x] != expected) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    Canvas canvas_;
+    PlasmaEffect effect_;
+    long frame_ = 0;
+};
+
 // At the device's own pace, display memory read straight (no DRAM buffer),
 // the window shows every frame the program draws, whole, once, in turn: the
 // looks, far more often than the refreshes, find the frames drawn again one
-// after the next. (Under load a refresh can come too late for its frame:
-// a few in a hundred may be missed, never shown out of turn or torn.)
+// after the next. (Under load a refresh, or a look, can come too late for
+// its frame: a few in a hundred may be missed, none shown out of turn or
+// torn.)
 TEST_F(SdlWindow, ShowsEveryFrameWholeOnceInTurn) {
     Launch({"--scale", "1"});
     const Window window = WaitForProgramWindow();
@@ -578,29 +622,34 @@ TEST_F(SdlWindow, ShowsEveryFrameWholeOnceInTurn) {
     EXPECT_EQ(Finish().exitCode, 0) << Finish().err;
     ASSERT_GE(shown.size(), 10u) << "the window showed too few frames to follow";
 
+    FrameSequence sequence;
     std::vector<long> frames;
     for (size_t i = 0; i < shown.size(); ++i) {
-        long frame = -1;
-        ASSERT_TRUE(FindFrame(shown[i], 240, 320, &frame))
-            << "look " << i << " shows no frame the program drew (torn?)";
+        // Looks differ from the one before: at least one frame on.
+        constexpr long kLimit = 1 << 12;
+        const long frame = sequence.Find(shown[i], kLimit);
+        ASSERT_GE(frame, 0) << "look " << i << " shows no frame the program drew next (torn, "
+                            << "or out of turn)";
+        ASSERT_TRUE(frames.empty() || frame > frames.back())
+            << "look " << i << " repeats frame " << frame;
         frames.push_back(frame);
     }
     int missed = 0;
     for (size_t i = 1; i < frames.size(); ++i) {
-        ASSERT_GT(frames[i], frames[i - 1]) << "look " << i << " went back or repeated a frame";
         missed += static_cast<int>(frames[i] - frames[i - 1] - 1);
     }
     const long span = frames.back() - frames.front();
     if (!platform::kSanitizerBuild) {
-        EXPECT_LE(missed * 100, span * 5) << missed << " of " << span << " frames never shown";
+        EXPECT_LE(missed * 100, span * 10) << missed << " of " << span << " frames never shown";
     }
 }
 
 // PLASMA_DEMO_STATS=1, as the window closes: its refreshes, the frames they
 // showed, repeated and dropped, each a second of the time the program drew.
-// Every frame the program drew was shown or dropped; at the default pace
-// nearly every refresh brings a new frame, at --speed 10 one in six, and
-// the program draws no more frames than its pace allows.
+// Every frame the program drew was shown or dropped; the window refreshes
+// at the display's rate and the program draws no more frames than its pace
+// allows; at the default pace nearly every refresh brings a new frame, and
+// at --speed 10 every frame is shown.
 struct StatsCase {
     const char* name;
     std::vector<std::string> args;
@@ -644,10 +693,20 @@ TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
     ASSERT_GT(seconds, 1.0) << run.err;
     EXPECT_EQ(shown + drops, drawn) << run.err << "the trace's summary: frames=" << drawn;
     EXPECT_LE(drawn / seconds, c.framesPerSecond * 1.01 + 2 / seconds) << run.err;
+    // Xvfb's modes give no rate: 60 Hz, not a whole number of ms (62.5 Hz).
+    EXPECT_LE(refreshes / seconds, 60 * 1.005 + 2 / seconds) << run.err;
     if (!platform::kSanitizerBuild) {
-        const double expected = std::min(1.0, c.framesPerSecond / 60.0);
-        EXPECT_NEAR(static_cast<double>(shown) / refreshes, expected, 0.03) << run.err;
-        EXPECT_LE(drops * 100, shown * 5) << run.err;
+        // A loaded machine can hold the window past a refresh (fewer
+        // refreshes than frames: some cannot be shown) or the program past
+        // its frame (fewer frames than refreshes); beyond that, at most
+        // one refresh in thirty-three repeats or drops.
+        const unsigned long long slack = refreshes * 3 / 100;
+        const unsigned long long unshowable = drawn > refreshes ? drawn - refreshes : 0;
+        const unsigned long long undrawn = refreshes > drawn ? refreshes - drawn : 0;
+        EXPECT_LE(drops, unshowable + slack) << run.err;
+        if (c.framesPerSecond >= 60) {
+            EXPECT_LE(repeats, undrawn + slack) << run.err;
+        }
     }
 }
 

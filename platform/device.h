@@ -92,8 +92,9 @@ uint64_t FramesDrawn();
 // where the device's pace is within 0.5% of it, the device's frames follow
 // the refreshes, one a refresh, each whole when its refresh comes; elsewhere,
 // or with a period of 0, it keeps its own pace. Tell it again when the
-// refreshes move.
-void FollowRefresh(std::chrono::nanoseconds period,
+// refreshes move. True when it follows them: a refresh that finds no new
+// frame then has one late, not a frame too few.
+bool FollowRefresh(std::chrono::nanoseconds period,
                    std::chrono::steady_clock::time_point refreshAt);
 // The main window's title, empty until one exists.
 std::u16string MainWindowTitle();

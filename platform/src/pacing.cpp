@@ -51,12 +51,13 @@ std::string PacingSummary() {
 
 namespace device {
 
-void FollowRefresh(std::chrono::nanoseconds period,
+bool FollowRefresh(std::chrono::nanoseconds period,
                    std::chrono::steady_clock::time_point refreshAt) {
     platform::DisplayState& d = platform::Display();
     const std::lock_guard<std::mutex> lock(d.pacerMutex);
     d.pacer.FollowRefresh(period.count(),
                           std::chrono::nanoseconds(refreshAt.time_since_epoch()).count());
+    return d.pacer.FollowsRefresh();
 }
 
 uint64_t FramesDrawn() {

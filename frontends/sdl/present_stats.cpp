@@ -25,6 +25,17 @@ bool PresentStats::Refresh(uint64_t framesDrawn, Clock::time_point now) {
     return true;
 }
 
+bool PresentStats::LateFrame(uint64_t framesDrawn) {
+    const uint64_t fresh = framesDrawn - framesSeen_;
+    if (fresh == 0 || !drawing_) {
+        return false;
+    }
+    framesSeen_ = framesDrawn;
+    ++shown_;
+    drops_ += fresh - 1;
+    return true;
+}
+
 double PresentStats::Seconds() const {
     return std::chrono::duration<double>(last_ - first_).count();
 }

@@ -18,6 +18,13 @@ public:
     // all: true when it brings a new frame to show.
     bool Refresh(uint64_t framesDrawn, Clock::time_point now);
 
+    // The frame the last refresh found missing came after it, the device
+    // having drawn `framesDrawn` in all: true when it did, and it counts as
+    // that refresh's.
+    bool LateFrame(uint64_t framesDrawn);
+    // Whether the program has drawn a frame since the count began.
+    bool Drawing() const { return drawing_; }
+
     uint64_t Refreshes() const { return refreshes_; }
     uint64_t Shown() const { return shown_; }
     uint64_t Repeats() const { return refreshes_ - shown_; }

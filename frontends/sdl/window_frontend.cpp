@@ -32,17 +32,42 @@ SdlWindowFrontend::~SdlWindowFrontend() {
 }
 
 void SdlWindowFrontend::PumpInput(Clock::time_point deadline) {
+    // A frame late for its refresh is looked for every millisecond while
+    // waiting, until it comes or half a refresh has passed.
+    while (lateFrameUntil_ > Clock::now() && Clock::now() < deadline) {
+        const bool handled = WaitAndHandle(std::min(deadline, Clock::now() + kLateFrameLook));
+        ShowLateFrame();
+        if (handled) {
+            return;
+        }
+    }
+    WaitAndHandle(deadline);
+}
+
+// Waits until `deadline` for input and handles what came; false when none did.
+bool SdlWindowFrontend::WaitAndHandle(Clock::time_point deadline) {
     // SDL waits in whole milliseconds: round up, so that the wait never ends
     // short of the deadline and a 0 ms wait never spins.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(0, left.count()))) == 0) {
-        return;
+        return false;
     }
     bool closeRequested = false;
     do {
         Handle(event, &closeRequested);
     } while (SDL_PollEvent(&event));
+    return true;
+}
+
+void SdlWindowFrontend::ShowLateFrame() {
+    if (lateFrameUntil_ <= Clock::now()) {
+        return;
+    }
+    if (stats_.LateFrame(device::FramesDrawn())) {
+        lateFrameUntil_ = Clock::time_point{};
+        Draw();
+    }
 }
 
 void SdlWindowFrontend::Wake() {
@@ -59,9 +84,18 @@ void SdlWindowFrontend::Present() {
     FollowedBy(now);
     decorations_.Update();
     // Only a new frame is drawn; the window keeps showing the last.
-    if (!stats_.Refresh(device::FramesDrawn(), now) && !redraw_) {
-        return;
+    const bool fresh = stats_.Refresh(device::FramesDrawn(), now);
+    // A device that follows the refreshes owes this one a frame: one held up
+    // on a busy machine is shown when it comes, within half a refresh, so
+    // that the next refresh does not find two and drop one.
+    lateFrameUntil_ = !fresh && following_ && stats_.Drawing() ? now + parts_.refreshPeriod / 2
+                                                               : Clock::time_point{};
+    if (fresh || redraw_) {
+        Draw();
     }
+}
+
+void SdlWindowFrontend::Draw() {
     redraw_ = false;
     device::CopyScreen(pixels_.data());
     if (parts_.renderer != nullptr) {
@@ -75,16 +109,16 @@ void SdlWindowFrontend::Present() {
 // again from wherever they move to (the host fell behind, a message box).
 void SdlWindowFrontend::FollowedBy(Clock::time_point refresh) {
     const Clock::duration period = parts_.refreshPeriod;
-    if (following_) {
+    if (told_) {
         const Clock::duration phase = (refresh - refreshGrid_) % period;
         const Clock::duration off = std::min(phase, period - phase);
         if (off < period / 4) {
             return;
         }
     }
-    following_ = true;
+    told_ = true;
     refreshGrid_ = refresh;
-    device::FollowRefresh(period, refresh);
+    following_ = device::FollowRefresh(period, refresh);
 }
 
 void SdlWindowFrontend::DrawInSurface() {

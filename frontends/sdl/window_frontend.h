@@ -41,6 +41,9 @@ private:
     void RequestClose(bool* closeRequested);
     bool ToScreen(int32_t windowX, int32_t windowY, int32_t* x, int32_t* y) const;
     void ReleaseHeldInput();
+    bool WaitAndHandle(Clock::time_point deadline);
+    void ShowLateFrame();
+    void Draw();
     void DrawByRenderer();
     void DrawInSurface();
     void DrawConverted(SDL_Surface* surface, const ScreenPlacement& place);
@@ -59,6 +62,9 @@ private:
     SDL_Surface* surface_ = nullptr;  // the window surface last drawn in, and its size
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     SDL_Surface* converted_ = nullptr;  // for a window surface of another format
-    bool following_ = false;            // the device was told of the refreshes
+    bool told_ = false;                 // the device was told of the refreshes
+    bool following_ = false;            // and follows them
+    static constexpr std::chrono::milliseconds kLateFrameLook{1};
+    Clock::time_point lateFrameUntil_{};  // a frame late for its refresh is shown until then
     Clock::time_point refreshGrid_{};
 };

@@ -72,6 +72,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, Stats, testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+// A frame late for its refresh, looked for after it: it counts as that
+// refresh's, not as a repeat and then a drop.
+struct LateCase {
+    const char* name;
+    std::vector<uint64_t> refreshes;  // frames drawn at each refresh, every 10 ms from 0
+    uint64_t lateDrawn;               // frames drawn when looked for after the last
+    bool found;
+    uint64_t shown, repeats, drops;
+};
+
+void PrintTo(const LateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const LateCase kLateCases[] = {
+    {"ComesBeforeTheNextRefresh", {0, 1, 1}, 2, true, 2, 0, 0},
+    {"NotYetThere", {0, 1, 1}, 1, false, 1, 1, 0},
+    // Two came meanwhile: the newer is shown, the other dropped.
+    {"TwoCameMeanwhile", {0, 1, 1}, 3, true, 2, 0, 1},
+    {"BeforeTheProgramDrewAnything", {0, 0}, 0, false, 0, 0, 0},
+};
+
+class LateFrame : public testing::TestWithParam<LateCase> {};
+
+TEST_P(LateFrame, CountsAsTheRefreshsFrame) {
+    const LateCase& c = GetParam();
+    PresentStats stats;
+    const PresentStats::Clock::time_point start{std::chrono::seconds(100)};
+    for (size_t i = 0; i < c.refreshes.size(); ++i) {
+        stats.Refresh(c.refreshes[i], start + std::chrono::milliseconds(10 * i));
+    }
+    EXPECT_EQ(stats.LateFrame(c.lateDrawn), c.found);
+    EXPECT_EQ(stats.Shown(), c.shown);
+    EXPECT_EQ(stats.Repeats(), c.repeats);
+    EXPECT_EQ(stats.Drops(), c.drops);
+    // A frame found late is not new again at the next refresh.
+    EXPECT_FALSE(stats.Refresh(c.lateDrawn, start + std::chrono::seconds(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateFrame, testing::ValuesIn(kLateCases),
+                         [](const testing::TestParamInfo<LateCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The line gives each count and its rate over the time drawn.
 TEST(Stats, LineGivesEachCountAndItsRate) {
     PresentStats stats;

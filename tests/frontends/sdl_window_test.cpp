@@ -315,6 +315,13 @@ TEST_P(SdlWindowPicture, ShowsTheScreenPixelForPixel) {
     if (c.renderer != nullptr) {
         setenv("SDL_RENDER_DRIVER", c.renderer, 1);
     }
+    // Named for this case's demo only, once it has started.
+    const auto unname = [](const char* renderer) {
+        if (renderer != nullptr) {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    };
+    const std::unique_ptr<const char, decltype(unname)> named(c.renderer, unname);
     Launch(args);
     const Window window = WaitForProgramWindow();
     ASSERT_NE(window, None) << Finish().err;
@@ -366,6 +373,14 @@ const PictureCase kPictureCases[] = {
      {480, 640},
      {0, 0},
      "software"},
+    // Without a GPU the window draws in its own surface; SDL's GL, which it
+    // keeps on a GPU, named here, resized so that it draws the new layout.
+    {"pocketpc_drawn_by_sdl_gl_and_resized",
+     {"--scale", "2"},
+     {240, 320},
+     {480, 640},
+     {700, 700},
+     "opengl"},
     {"landscape_at_the_largest_scale_that_fits",
      {"--display", "240x320", "--rotate", "90"},
      {320, 240},

@@ -29,7 +29,7 @@ enum class Drawing { kAny, kSurface };
 // what the process has before SDL's video starts, the program's threads
 // included; measured under ulimit -v as about 10 MB (12 here, for margin) and 4 bytes a window
 // pixel (its surface) and 6 a device pixel (our copy, and a converted one).
-uint64_t SoftwareWindowBytes(int32_t width, int32_t height, int32_t scale) {
+uint64_t SurfaceWindowBytes(int32_t width, int32_t height, int32_t scale) {
     constexpr uint64_t kBase = 12 * kMiB;
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     return kBase + pixels * 6 + pixels * static_cast<uint64_t>(scale) * scale * 4;
@@ -46,8 +46,7 @@ Drawing ChooseDrawing(int32_t width, int32_t height, int32_t scale) {
         return Drawing::kAny;
     }
     // The scale is not known yet without a desktop to fit: the largest.
-    const uint64_t needed =
-        SoftwareWindowBytes(width, height, scale > 0 ? scale : kMaxDefaultScale);
+    const uint64_t needed = SurfaceWindowBytes(width, height, scale > 0 ? scale : kMaxDefaultScale);
     if (left < needed) {
         throw std::runtime_error("cannot open a window: " + std::to_string(left / kMiB) +
                                  " MB of address space left under the limit (ulimit -v), "

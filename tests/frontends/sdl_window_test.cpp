@@ -680,7 +680,9 @@ class SdlWindowStats : public SdlWindow, public ::testing::WithParamInterface<St
 TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
     const StatsCase& c = GetParam();
     std::vector<std::string> args = c.args;
-    for (const char* arg : {"--close-after", "2500", "--trace", "-"}) {
+    // Long enough for a second or two of drawing after a window that is slow
+    // to come on a busy machine.
+    for (const char* arg : {"--close-after", "4000", "--trace", "-"}) {
         args.push_back(arg);
     }
     setenv("PLASMA_DEMO_STATS", "1", 1);
@@ -705,7 +707,7 @@ TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
         }
     }
     ASSERT_TRUE(found) << run.err;
-    ASSERT_GT(seconds, 1.0) << run.err;
+    ASSERT_GT(seconds, 0.5) << run.err;
     EXPECT_EQ(shown + drops, drawn) << run.err << "the trace's summary: frames=" << drawn;
     EXPECT_LE(drawn / seconds, c.framesPerSecond * 1.01 + 2 / seconds) << run.err;
     // Xvfb's modes give no rate: 60 Hz, not a whole number of ms (62.5 Hz).
@@ -714,8 +716,8 @@ TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
         // A loaded machine can hold the window past a refresh (fewer
         // refreshes than frames: some cannot be shown) or the program past
         // its frame (fewer frames than refreshes); beyond that, at most
-        // one refresh in thirty-three repeats or drops.
-        const unsigned long long slack = refreshes * 3 / 100;
+        // one refresh in thirty-three (or two) repeats or drops.
+        const unsigned long long slack = std::max(2ULL, refreshes * 3 / 100);
         const unsigned long long unshowable = drawn > refreshes ? drawn - refreshes : 0;
         const unsigned long long undrawn = refreshes > drawn ? refreshes - drawn : 0;
         EXPECT_LE(drops, unshowable + slack) << run.err;

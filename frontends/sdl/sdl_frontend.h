@@ -6,7 +6,7 @@
 
 struct SdlFrontendOptions {
     int scale;                // 0: the largest of 1..3 that fits the desktop
-    bool printStats = false;  // presents and published frames on stderr at the end
+    bool printStats = false;  // refreshes, frames shown, repeats and drops on stderr at the end
 };
 
 // A window showing the device's screen. Throws std::runtime_error, with a

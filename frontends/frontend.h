@@ -23,6 +23,8 @@ public:
     virtual void Present() = 0;
     // Shows a message box and returns the button chosen (IDOK, ...).
     virtual int ShowMessageBox(const device::MessageBoxRequest& request) = 0;
-    // The interval between two Present calls the front-end wants, in ms.
-    virtual int FrameIntervalMs() const = 0;
+    // The interval between two Present calls the front-end wants: its
+    // display's refresh period, as exact as the host knows it (not rounded to
+    // whole milliseconds, which would beat against the device's frames).
+    virtual Clock::duration FrameInterval() const = 0;
 };

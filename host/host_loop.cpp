@@ -88,7 +88,7 @@ int RunHost(Frontend& frontend, device::EntryPoint entry, const LaunchOptions& o
     const FrontendWakes wakes(frontend);
     device::StartProgram(entry, u"", SW_SHOW);
 
-    const int64_t intervalNs = int64_t{frontend.FrameIntervalMs()} * 1000000;
+    const int64_t intervalNs = std::chrono::nanoseconds(frontend.FrameInterval()).count();
     bool inputPending = options.input != ScheduledInputKind::kNone;
     const Clock::time_point inputAt = start + std::chrono::milliseconds(options.inputAfterMs);
     bool closeRequested = false;

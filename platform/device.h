@@ -3,6 +3,7 @@
 // build the device, start the program on it, feed it input and look at its
 // screen through these calls. The program itself never includes this file.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,6 +88,14 @@ uint64_t PublishedFrames();
 // (GXEndDraw, or the read of its running flag), whether or not the device
 // paces it. Another thread's flag reads end no frame.
 uint64_t FramesDrawn();
+// The host presents the screen every `period`, one refresh at `refreshAt`:
+// where the device's pace is within 0.5% of it, the device's frames follow
+// the refreshes, one a refresh, each whole when its refresh comes; elsewhere,
+// or with a period of 0, it keeps its own pace. Tell it again when the
+// refreshes move. True when it follows them: a refresh that finds no new
+// frame then has one late, not a frame too few.
+bool FollowRefresh(std::chrono::nanoseconds period,
+                   std::chrono::steady_clock::time_point refreshAt);
 // The main window's title, empty until one exists.
 std::u16string MainWindowTitle();
 // The icon the device shows for the program: its main window's class icon,

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace device {
 
@@ -22,18 +23,32 @@ public:
 
     // Before the first frame ends.
     void SetRate(int32_t framesPerSecond);
-    bool Paced() const { return periodNs_ != 0; }
+    bool Paced() const { return ownPeriodNs_ != 0; }
 
     // A frame ends at `nowNs` (any steady clock): the time the next one may
     // start, which is `nowNs` itself when it may start at once.
     int64_t FrameEnded(int64_t nowNs);
+
+    // The host's display refreshes every `periodNs`, one of them at
+    // `refreshAtNs`. Where the device's own pace is within 0.5% of that, the
+    // device follows the refreshes: one frame a refresh, each starting half a
+    // refresh after one, so that every refresh finds a new, whole frame and
+    // none is shown twice or missed. Elsewhere (or with a period of 0) the
+    // device keeps its own pace. Any thread, at any time.
+    void FollowRefresh(int64_t periodNs, int64_t refreshAtNs);
+    bool FollowsRefresh() const { return gridNs_.load() != kNoGrid; }
 
     // Frames ended so far, and the time from the first to the last.
     uint64_t Frames() const { return frames_.load(); }
     int64_t SpanNs() const;
 
 private:
-    int64_t periodNs_ = 0;
+    static constexpr int64_t kNoGrid = std::numeric_limits<int64_t>::min();
+
+    int64_t ownPeriodNs_ = 0;
+    std::atomic<int64_t> periodNs_{0};      // the own period, or the refresh's
+    std::atomic<int64_t> gridNs_{kNoGrid};  // a frame start on the refresh grid
+    std::atomic<bool> snapToGrid_{false};   // the next start moves onto the grid
     std::atomic<int64_t> dueNs_;  // the next frame's slot; kNotStarted before the first end
     std::atomic<uint64_t> frames_{0};
     std::atomic<int64_t> firstNs_{0};

@@ -80,6 +80,13 @@ public:
     uint64_t Begins() const { return begins_.load(); }
     uint64_t Ends() const { return ends_.load(); }
     const FramePacer& Pace() const { return pacer_; }
+    // The host's screen refreshes every `periodNs`, one at `refreshAtNs` on
+    // the GxHost's clock (FramePacer::FollowRefresh). True when the frames
+    // now follow the refreshes.
+    bool FollowRefresh(int64_t periodNs, int64_t refreshAtNs) {
+        pacer_.FollowRefresh(periodNs, refreshAtNs);
+        return pacer_.FollowsRefresh();
+    }
 
 private:
     GxHost& host_;

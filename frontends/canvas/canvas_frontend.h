@@ -21,7 +21,7 @@ public:
     void Present() override {}
     int ShowMessageBox(const device::MessageBoxRequest& request) override;
     // Only the schedule's input and the device's wakes come this way.
-    int FrameIntervalMs() const override { return 100; }
+    Clock::duration FrameInterval() const override { return std::chrono::milliseconds(100); }
 
     void Answer(int button);
 

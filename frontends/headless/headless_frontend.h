@@ -13,7 +13,7 @@ public:
     void Wake() override;
     void Present() override {}
     int ShowMessageBox(const device::MessageBoxRequest& request) override;
-    int FrameIntervalMs() const override { return 20; }
+    Clock::duration FrameInterval() const override { return std::chrono::milliseconds(20); }
 
 private:
     std::mutex mutex_;

@@ -1,16 +1,41 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 
-// How often the window was refreshed and the program drew a frame, for a
-// line on stderr as the window closes (PLASMA_DEMO_STATS=1).
+// Each refresh of the window against the device's frames, for a line on
+// stderr as the window closes (PLASMA_DEMO_STATS=1). A refresh shows a frame
+// when the device drew one since the refresh before; otherwise it repeats
+// the frame on show. Frames drawn beyond one between two refreshes were
+// never shown: drops. Counted over the time the program drew: from the
+// refresh before the first that found a frame, to the last.
 class PresentStats {
 public:
-    PresentStats() : created_(std::chrono::steady_clock::now()) {}
-    void CountPresent() { ++presents_; }
-    void Print() const;
+    using Clock = std::chrono::steady_clock;
+
+    // A refresh at `now`, the device having drawn `framesDrawn` frames in
+    // all: true when it brings a new frame to show.
+    bool Refresh(uint64_t framesDrawn, Clock::time_point now);
+
+    // The frame the last refresh found missing came after it, the device
+    // having drawn `framesDrawn` in all: true when it did, and it counts as
+    // that refresh's.
+    bool LateFrame(uint64_t framesDrawn);
+    // Whether the program has drawn a frame since the count began.
+    bool Drawing() const { return drawing_; }
+
+    uint64_t Refreshes() const { return refreshes_; }
+    uint64_t Shown() const { return shown_; }
+    uint64_t Repeats() const { return refreshes_ - shown_; }
+    uint64_t Drops() const { return drops_; }
+    double Seconds() const;
+    // "plasma-demo: 10.00 s drawn, 600 refreshes (60.0/s), ..."
+    std::string Line() const;
 
 private:
-    const std::chrono::steady_clock::time_point created_;
-    unsigned long long presents_ = 0;
+    uint64_t framesSeen_ = 0;
+    uint64_t refreshes_ = 0, shown_ = 0, drops_ = 0;
+    bool drawing_ = false;
+    Clock::time_point previous_{}, first_{}, last_{};
 };

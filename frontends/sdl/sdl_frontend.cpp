@@ -2,30 +2,34 @@
 
 #include <SDL.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "device_core/screen_layout.h"
+#include "frontends/sdl/display_refresh.h"
 #include "frontends/sdl/process_limits.h"
 #include "frontends/sdl/sdl_process.h"
 #include "frontends/sdl/sdl_video.h"
 #include "frontends/sdl/window_frontend.h"
 
 namespace {
-constexpr int kDefaultRefreshHz = 60;
 constexpr uint64_t kMiB = 1024 * 1024;
 
-// How SDL draws in the window: by GL (on a GPU, or Mesa's llvmpipe), or by
-// its software renderer into the window's own memory.
-enum class Drawing { kAny, kSoftware };
+// How the window is drawn: by one of SDL's renderers (GL on a GPU), or by
+// widening and scaling the screen straight into the window's own surface.
+// Where GL is drawn by the CPU (Mesa's llvmpipe, as under Xvfb or on a
+// machine without a GPU) the surface costs a fraction of it
+// (docs/performance.md).
+enum class Drawing { kAny, kSurface };
 
-// The address space a window drawn by SDL's software renderer takes beyond
+// The address space a window drawn in its surface takes beyond
 // what the process has before SDL's video starts, the program's threads
 // included; measured under ulimit -v as about 10 MB (12 here, for margin) and 4 bytes a window
-// pixel (its surface) and 6 a device pixel (the texture and our copy).
-uint64_t SoftwareWindowBytes(int32_t width, int32_t height, int32_t scale) {
+// pixel (its surface) and 6 a device pixel (our copy, and a converted one).
+uint64_t SurfaceWindowBytes(int32_t width, int32_t height, int32_t scale) {
     constexpr uint64_t kBase = 12 * kMiB;
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     return kBase + pixels * 6 + pixels * static_cast<uint64_t>(scale) * scale * 4;
@@ -34,8 +38,8 @@ uint64_t SoftwareWindowBytes(int32_t width, int32_t height, int32_t scale) {
 // A GL driver maps an amount that depends on the driver and on the
 // machine's cores (llvmpipe: hundreds of MB, a thread a core), and Mesa's
 // crashes where one of those allocations fails. Under an address-space limit
-// the window is drawn by SDL's software renderer, whose allocations are
-// checked, and not opened at all where even that would not fit.
+// the window is drawn in its surface, whose allocations are checked, and not
+// opened at all where even that would not fit.
 Drawing ChooseDrawing(int32_t width, int32_t height, const WindowScale& scale) {
     uint64_t left = 0;
     if (!AddressSpaceLeft(&left)) {
@@ -43,25 +47,51 @@ Drawing ChooseDrawing(int32_t width, int32_t height, const WindowScale& scale) {
     }
     // The scale is not known yet without a desktop to fit: the largest.
     const uint64_t needed =
-        SoftwareWindowBytes(width, height, scale.given > 0 ? scale.given : scale.largestChosen);
+        SurfaceWindowBytes(width, height, scale.given > 0 ? scale.given : scale.largestChosen);
     if (left < needed) {
         throw std::runtime_error("cannot open a window: " + std::to_string(left / kMiB) +
                                  " MB of address space left under the limit (ulimit -v), "
                                  "a window needs " +
                                  std::to_string((needed + kMiB - 1) / kMiB) + " MB");
     }
-    // Else SDL's window surface would be drawn through GL after all.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return Drawing::kSoftware;
+    return Drawing::kSurface;
 }
 
-SDL_Renderer* CreateRenderer(SDL_Window* window, Drawing drawing) {
-    SDL_Renderer* renderer = nullptr;
-    if (drawing == Drawing::kAny) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+// Whether the renderer draws by a GPU: GL whose driver is not one of Mesa's
+// CPU rasterisers.
+bool DrawsOnGpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
     }
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string driver(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (driver.find(cpu) != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A renderer where it is worth having: the one the user named in
+// SDL_RENDER_DRIVER, or GL on a GPU. Null: draw in the window's surface.
+SDL_Renderer* CreateRenderer(SDL_Window* window, Drawing drawing) {
+    if (drawing == Drawing::kSurface) {
+        return nullptr;
+    }
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool userNamed = named != nullptr && *named != '\0';
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && !userNamed && !DrawsOnGpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
     }
     return renderer;
 }
@@ -75,15 +105,6 @@ std::string WindowFailure(bool opened) {
     return SdlError(opened ? "cannot draw in a window" : "cannot open a window");
 }
 
-int FrameIntervalFor(SDL_Window* window) {
-    SDL_DisplayMode mode;
-    int hz = kDefaultRefreshHz;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
-        mode.refresh_rate > 0) {
-        hz = mode.refresh_rate;
-    }
-    return std::max(1, 1000 / hz);
-}
 }  // namespace
 
 std::unique_ptr<Frontend> CreateSdlFrontend(const SdlFrontendOptions& options) {
@@ -104,15 +125,21 @@ std::unique_ptr<Frontend> CreateSdlFrontend(const SdlFrontendOptions& options) {
                          height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool drawable = false;
     if (window != nullptr) {
         renderer = CreateRenderer(window, drawing);
-    }
-    if (renderer != nullptr) {
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                    width, height);
+        if (renderer != nullptr) {
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height);
+            drawable = texture != nullptr;
+        } else {
+            // Not through GL after all, which SDL would otherwise use on X.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            drawable = SDL_GetWindowSurface(window) != nullptr;
+        }
     }
     const Uint32 wakeEvent = SDL_RegisterEvents(1);
-    if (texture == nullptr || wakeEvent == static_cast<Uint32>(-1)) {
+    if (!drawable || wakeEvent == static_cast<Uint32>(-1)) {
         const std::string reason = WindowFailure(window != nullptr);
         if (renderer != nullptr) {
             SDL_DestroyRenderer(renderer);
@@ -124,11 +151,13 @@ std::unique_ptr<Frontend> CreateSdlFrontend(const SdlFrontendOptions& options) {
         throw std::runtime_error(reason);
     }
     KeepLibrariesLoaded();
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    if (texture != nullptr) {
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
     // The whole screen stays visible, at least one window pixel a device pixel.
     SDL_SetWindowMinimumSize(window, width, height);
     auto frontend = std::make_unique<SdlWindowFrontend>(SdlWindowParts{
-        window, renderer, texture, wakeEvent, FrameIntervalFor(window), options.printStats});
+        window, renderer, texture, wakeEvent, DisplayRefreshPeriod(window), options.printStats});
     SDL_ShowWindow(window);
     frontend->Present();
     return frontend;

@@ -7,7 +7,7 @@
 
 struct SdlFrontendOptions {
     WindowScale scale;        // the user's, or the largest that fits the desktop
-    bool printStats = false;  // presents and published frames on stderr at the end
+    bool printStats = false;  // refreshes, frames shown, repeats and drops on stderr at the end
 };
 
 // A window showing the device's screen. Throws std::runtime_error, with a

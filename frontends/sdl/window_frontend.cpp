@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include <pixels/pixel565.h>
 
 #include "device_core/screen_layout.h"
 #include "frontends/sdl/message_box.h"
+#include "frontends/sdl/scaled_screen.h"
 #include "frontends/sdl/virtual_keys.h"
 
 SdlWindowFrontend::SdlWindowFrontend(const SdlWindowParts& parts)
@@ -18,26 +20,54 @@ SdlWindowFrontend::SdlWindowFrontend(const SdlWindowParts& parts)
 
 SdlWindowFrontend::~SdlWindowFrontend() {
     if (parts_.printStats) {
-        stats_.Print();
+        std::fprintf(stderr, "%s\n", stats_.Line().c_str());
     }
-    SDL_DestroyTexture(parts_.texture);
-    SDL_DestroyRenderer(parts_.renderer);
+    SDL_FreeSurface(converted_);
+    if (parts_.renderer != nullptr) {
+        SDL_DestroyTexture(parts_.texture);
+        SDL_DestroyRenderer(parts_.renderer);
+    }
     SDL_DestroyWindow(parts_.window);
     SDL_Quit();
 }
 
 void SdlWindowFrontend::PumpInput(Clock::time_point deadline) {
+    // A frame late for its refresh is looked for every millisecond while
+    // waiting, until it comes or half a refresh has passed.
+    while (lateFrameUntil_ > Clock::now() && Clock::now() < deadline) {
+        const bool handled = WaitAndHandle(std::min(deadline, Clock::now() + kLateFrameLook));
+        ShowLateFrame();
+        if (handled) {
+            return;
+        }
+    }
+    WaitAndHandle(deadline);
+}
+
+// Waits until `deadline` for input and handles what came; false when none did.
+bool SdlWindowFrontend::WaitAndHandle(Clock::time_point deadline) {
     // SDL waits in whole milliseconds: round up, so that the wait never ends
     // short of the deadline and a 0 ms wait never spins.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(0, left.count()))) == 0) {
-        return;
+        return false;
     }
     bool closeRequested = false;
     do {
         Handle(event, &closeRequested);
     } while (SDL_PollEvent(&event));
+    return true;
+}
+
+void SdlWindowFrontend::ShowLateFrame() {
+    if (lateFrameUntil_ <= Clock::now()) {
+        return;
+    }
+    if (stats_.LateFrame(device::FramesDrawn())) {
+        lateFrameUntil_ = Clock::time_point{};
+        Draw();
+    }
 }
 
 void SdlWindowFrontend::Wake() {
@@ -50,7 +80,95 @@ void SdlWindowFrontend::Wake() {
 }
 
 void SdlWindowFrontend::Present() {
+    const Clock::time_point now = Clock::now();
+    FollowedBy(now);
+    decorations_.Update();
+    // Only a new frame is drawn; the window keeps showing the last.
+    const bool fresh = stats_.Refresh(device::FramesDrawn(), now);
+    // A device that follows the refreshes owes this one a frame: one held up
+    // on a busy machine is shown when it comes, within half a refresh, so
+    // that the next refresh does not find two and drop one.
+    lateFrameUntil_ = !fresh && following_ && stats_.Drawing() ? now + parts_.refreshPeriod / 2
+                                                               : Clock::time_point{};
+    if (fresh || redraw_) {
+        Draw();
+    }
+}
+
+void SdlWindowFrontend::Draw() {
+    redraw_ = false;
     device::CopyScreen(pixels_.data());
+    if (parts_.renderer != nullptr) {
+        DrawByRenderer();
+    } else {
+        DrawInSurface();
+    }
+}
+
+// The device's frames follow the refreshes from the first present on, and
+// again from wherever they move to (the host fell behind, a message box).
+void SdlWindowFrontend::FollowedBy(Clock::time_point refresh) {
+    const Clock::duration period = parts_.refreshPeriod;
+    if (told_) {
+        const Clock::duration phase = (refresh - refreshGrid_) % period;
+        const Clock::duration off = std::min(phase, period - phase);
+        if (off < period / 4) {
+            return;
+        }
+    }
+    told_ = true;
+    refreshGrid_ = refresh;
+    following_ = device::FollowRefresh(period, refresh);
+}
+
+void SdlWindowFrontend::DrawInSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(parts_.window);
+    if (surface == nullptr) {
+        return;
+    }
+    // A new surface (the window was resized) starts black: the bars.
+    if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        SDL_FillRect(surface, nullptr, 0);
+    }
+    const ScreenPlacement place = PlaceScreen(surface->w, surface->h, width_, height_);
+    if (surface->format->format != SDL_PIXELFORMAT_RGB888) {
+        DrawConverted(surface, place);
+        return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    auto* corner = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<size_t>(place.top) * static_cast<size_t>(surface->pitch) +
+                   static_cast<size_t>(place.left) * 4;
+    WidenScaled(pixels_.data(), width_, height_, place.scale, corner,
+                static_cast<size_t>(surface->pitch));
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(parts_.window);
+}
+
+// A window whose pixels are not 0x00RRGGBB words (a 16-bit visual, say):
+// widened into a surface of our own, which SDL converts and enlarges.
+void SdlWindowFrontend::DrawConverted(SDL_Surface* surface, const ScreenPlacement& place) {
+    if (converted_ == nullptr) {
+        converted_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
+        if (converted_ == nullptr) {
+            return;
+        }
+    }
+    WidenToXrgb(pixels_.data(), width_, height_, converted_->pixels,
+                static_cast<size_t>(converted_->pitch));
+    SDL_Rect target{place.left, place.top, width_ * place.scale, height_ * place.scale};
+    SDL_BlitScaled(converted_, nullptr, surface, &target);
+    SDL_UpdateWindowSurface(parts_.window);
+}
+
+void SdlWindowFrontend::DrawByRenderer() {
     // Renderers widen 565 texels by shifting; the widening is done here.
     void* texels = nullptr;
     int pitch = 0;
@@ -66,8 +184,6 @@ void SdlWindowFrontend::Present() {
     SDL_RenderClear(parts_.renderer);
     SDL_RenderCopy(parts_.renderer, parts_.texture, nullptr, &target);
     SDL_RenderPresent(parts_.renderer);
-    stats_.CountPresent();
-    decorations_.Update();
 }
 
 int SdlWindowFrontend::ShowMessageBox(const device::MessageBoxRequest& request) {
@@ -87,6 +203,9 @@ void SdlWindowFrontend::Handle(const SDL_Event& event, bool* closeRequested) {
                 RequestClose(closeRequested);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 ReleaseHeldInput();
+            } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                redraw_ = true;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -100,4 +100,103 @@ TEST(Pace, FramesEndingTogetherEachGetASlotOfTheirOwn) {
     EXPECT_EQ(pacer.Frames(), 2u * kPerThread);
 }
 
+constexpr int64_t kUs = 1000;  // nanoseconds
+
+struct FollowCase {
+    const char* name;
+    int32_t framesPerSecond;
+    int64_t refreshPeriodUs;
+    bool follows;
+    std::vector<int64_t> frameEndsUs;
+    std::vector<int64_t> nextStartsUs;  // refreshes at 0 and every period after
+};
+
+void PrintTo(const FollowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// 100 frames a second: 10000 us a frame, 50 us is 0.5%.
+const FollowCase kFollowCases[] = {
+    // Starts half a refresh after each refresh: 5020, 15060, ...
+    {"WithinHalfAPercentFollowsTheRefreshes",
+     100,
+     10040,
+     true,
+     {0, 5100, 15100, 25200},
+     {5020, 15060, 25100, 35140}},
+    {"SlowerRefreshWithinHalfAPercent", 100, 9950, true, {0, 5000, 15000}, {4975, 14925, 24875}},
+    // More than a refresh late: back onto the grid, no burst.
+    {"FarBehindComesBackOntoTheRefreshes",
+     100,
+     10040,
+     true,
+     {0, 5100, 40000, 41000},
+     {5020, 15060, 45180, 55220}},
+    {"BeyondHalfAPercentKeepsItsOwnPace",
+     100,
+     10060,
+     false,
+     {0, 11000, 21000},
+     {10000, 20000, 30000}},
+    {"SlowerPaceThanTheRefreshKeepsItsOwn", 10, 16667, false, {0, 100001}, {100000, 200000}},
+    {"UnpacedNeverWaits", 0, 16667, false, {0, 1, 2}, {0, 1, 2}},
+};
+
+class Follow : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(Follow, StartsFramesOnTheRefreshesOrAtItsOwnPace) {
+    const FollowCase& c = GetParam();
+    device::FramePacer pacer(c.framesPerSecond);
+    pacer.FollowRefresh(c.refreshPeriodUs * kUs, 0);
+    EXPECT_EQ(pacer.FollowsRefresh(), c.follows);
+    ASSERT_EQ(c.frameEndsUs.size(), c.nextStartsUs.size());
+    for (size_t i = 0; i < c.frameEndsUs.size(); ++i) {
+        EXPECT_EQ(pacer.FrameEnded(c.frameEndsUs[i] * kUs), c.nextStartsUs[i] * kUs)
+            << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Follow, testing::ValuesIn(kFollowCases),
+                         [](const testing::TestParamInfo<FollowCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A device already under way, told of refreshes at 59.75 Hz: from the next
+// frame on, every refresh finds exactly one new frame, however long each
+// takes to draw (up to a third of a refresh) and however late its thread
+// wakes (up to a tenth).
+TEST(Follow, EachRefreshFindsExactlyOneNewFrame) {
+    device::FramePacer pacer(60);
+    const int64_t refresh = 1000000000LL * 100 / 5975;
+    int64_t now = 0;
+    for (int i = 0; i < 10; ++i) {
+        now = pacer.FrameEnded(now + 1000 * kUs);
+    }
+    const int64_t refreshAt = now + 3 * kUs;  // out of phase with the frames
+    pacer.FollowRefresh(refresh, refreshAt);
+    std::vector<int64_t> ends;
+    for (int i = 0; i < 600; ++i) {
+        const int64_t end = now + (i * 7919 % 97) * refresh / 300;
+        ends.push_back(end);
+        now = pacer.FrameEnded(end) + (i * 104729 % 89) * refresh / 890;
+    }
+    // The refreshes after the first frame on the grid, up to the last end.
+    for (int64_t at = refreshAt + 2 * refresh; at < ends.back(); at += refresh) {
+        const auto shown = std::count_if(
+            ends.begin(), ends.end(), [&](int64_t end) { return end > at - refresh && end <= at; });
+        ASSERT_EQ(shown, 1) << "the refresh at " << at << " ns";
+    }
+}
+
+// Told the refreshes are gone, the device goes back to its own pace.
+TEST(Follow, PeriodZeroReturnsToTheDevicesOwnPace) {
+    device::FramePacer pacer(100);
+    pacer.FollowRefresh(10040 * kUs, 0);
+    ASSERT_TRUE(pacer.FollowsRefresh());
+    pacer.FollowRefresh(0, 0);
+    EXPECT_FALSE(pacer.FollowsRefresh());
+    EXPECT_EQ(pacer.FrameEnded(0), 10000 * kUs);
+    EXPECT_EQ(pacer.FrameEnded(11000 * kUs), 20000 * kUs);
+}
+
 }  // namespace

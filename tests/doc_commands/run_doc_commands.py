@@ -203,8 +203,8 @@ def has_stop(command):
 # Each rule: (pattern, what it does). A rule runs the command (changed as its
 # comment says) and raises Outcome when the result is not what the docs imply.
 def run_demo(c, command, docs):
-    command = re.sub(r"^(build/default/emulator/)?plasma-demo", "build/default/emulator/plasma-demo",
-                     command)
+    command = re.sub(r"^((?:[A-Z_][A-Z0-9_]*=\S*\s+)*)(build/default/emulator/)?plasma-demo",
+                     r"\1build/default/emulator/plasma-demo", command)
     if "--window" in command:  # on a private X server, stopped by the command's own stop
         return run_verbatim(c, command, docs, display=c.display())
     if not (has_stop(command) or re.search(r"--(help|version|check)\b", command)):
@@ -332,10 +332,13 @@ def run_counted(c, command, docs):
 
 
 RULES = [
-    (r"^(build/default/emulator/)?plasma-demo\b", run_demo),
+    (r"^([A-Z_][A-Z0-9_]*=\S*\s+)*(build/default/emulator/)?plasma-demo\b", run_demo),
     (r"^(build/default/tools/capture/)?plasma-capture\b", run_capture),
     (r"^build/default/bench/plasma-bench\b",
      run_with("--benchmark_filter='^Fill/240/295$' --benchmark_min_time=0.001")),
+    (r"^build/default/bench/present-bench\b",
+     run_with("--benchmark_filter='scale:1$' --benchmark_min_time=0.001 "
+              "--benchmark_repetitions=1")),
     (r"^scripts/demo\b", run_demo_script),
     (r"^scripts/test\b", probe_arguments("no-such-preset")),
     (r"^scripts/serve-web\b", probe_arguments("65536")),

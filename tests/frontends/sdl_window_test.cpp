@@ -315,6 +315,13 @@ TEST_P(SdlWindowPicture, ShowsTheScreenPixelForPixel) {
     if (c.renderer != nullptr) {
         setenv("SDL_RENDER_DRIVER", c.renderer, 1);
     }
+    // Named for this case's demo only, once it has started.
+    const auto unname = [](const char* renderer) {
+        if (renderer != nullptr) {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    };
+    const std::unique_ptr<const char, decltype(unname)> named(c.renderer, unname);
     Launch(args);
     const Window window = WaitForProgramWindow();
     ASSERT_NE(window, None) << Finish().err;
@@ -366,6 +373,14 @@ const PictureCase kPictureCases[] = {
      {480, 640},
      {0, 0},
      "software"},
+    // Without a GPU the window draws in its own surface; SDL's GL, which it
+    // keeps on a GPU, named here, resized so that it draws the new layout.
+    {"pocketpc_drawn_by_sdl_gl_and_resized",
+     {"--scale", "2"},
+     {240, 320},
+     {480, 640},
+     {700, 700},
+     "opengl"},
     {"landscape_at_the_largest_scale_that_fits",
      {"--display", "240x320", "--rotate", "90"},
      {320, 240},
@@ -476,8 +491,6 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"termination_signal", {"SIGTERM"}, "WM_CLOSE", -1, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A 240x320 screen at scale 3 in a 1000x1000 window covers x 140..859 and
-// y 20..979; clicks around it are not taps, and its corner is pixel (0, 0).
 // At the device's own pace the window shows the animation frame after frame:
 // each refresh of a DRAM-buffer device is a whole frame the program drew,
 // the frames never go back, and none is ahead of what 60 a second allows
@@ -540,30 +553,187 @@ TEST_F(SdlWindow, ShowsTheAnimationFrameAfterFrameAtTheDevicesPace) {
     EXPECT_GT(frames.back(), frames.front()) << "the animation stood still";
 }
 
-// PLASMA_DEMO_STATS=1: the window's refreshes and the program's frames, each
-// a second, as the window closes; at the device's pace the program draws no
-// more frames than the window lasted allows.
-TEST_F(SdlWindow, StatsGiveRefreshesAndProgramFrames) {
+// A look at the window as fast as the X server gives one, kept when it
+// differs from the look before: the frames the window showed, in turn.
+std::vector<std::vector<uint16_t>> ShownFrames(Display* x, Window window,
+                                               std::chrono::milliseconds span) {
+    std::vector<std::vector<uint16_t>> shown;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        Picture picture;
+        if (!CapturePicture(x, window, &picture)) {
+            continue;
+        }
+        std::vector<uint16_t> screen;
+        for (uint32_t rgb : Unscale(picture, 240, 320).rgb) {
+            screen.push_back(static_cast<uint16_t>((rgb >> 19) << 11 | ((rgb >> 10) & 0x3F) << 5 |
+                                                   ((rgb >> 3) & 0x1F)));
+        }
+        const bool drawn =
+            std::any_of(screen.begin(), screen.end(), [](uint16_t p) { return p != 0; });
+        if (drawn && (shown.empty() || shown.back() != screen)) {
+            shown.push_back(std::move(screen));
+        }
+    }
+    return shown;
+}
+
+// The program's frames on a 240x320 screen drawn again one after the next,
+// for a run of looks: each is found from the frame of the look before on (the
+// animation comes back to earlier pictures, so the first match from frame 0
+// need not be the frame shown).
+class FrameSequence {
+public:
+    FrameSequence() : canvas_(kWidth, kHeight, 2, 2 * kWidth) {
+        canvas_.Install();
+        ResetFrameCounter();
+        effect_.Init(kWidth, kHeight);
+    }
+    // The frame `screen` shows, at or after the last found; -1 for none
+    // within `limit` frames.
+    long Find(const std::vector<uint16_t>& screen, long limit) {
+        for (long drawn = 0; drawn <= limit; ++drawn) {
+            if (Shows(screen)) {
+                return frame_;
+            }
+            effect_.RenderFrame();
+            ++frame_;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int32_t kWidth = 240, kTop = 24, kHeight = 320 - 1 - kTop;
+    bool Shows(const std::vector<uint16_t>& screen) const {
+        for (int32_t y = 0; y < 320; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const bool drawn = y >= kTop && y < kTop + kHeight;
+                const uint16_t expected = drawn ? canvas_.At(x, y - kTop) : 0;
+                if (screen[static_cast<size_t>(y) * kWidth + x] != expected) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    Canvas canvas_;
+    PlasmaEffect effect_;
+    long frame_ = 0;
+};
+
+// At the device's own pace, display memory read straight (no DRAM buffer),
+// the window shows every frame the program draws, whole, once, in turn: the
+// looks, far more often than the refreshes, find the frames drawn again one
+// after the next. (Under load a refresh, or a look, can come too late for
+// its frame: a few in a hundred may be missed, none shown out of turn or
+// torn.)
+TEST_F(SdlWindow, ShowsEveryFrameWholeOnceInTurn) {
+    Launch({"--scale", "1"});
+    const Window window = WaitForProgramWindow();
+    ASSERT_NE(window, None) << Finish().err;
+    const std::vector<std::vector<uint16_t>> shown =
+        ShownFrames(x(), window, std::chrono::milliseconds(1500));
+    SendDeleteWindow(x(), window);
+    EXPECT_EQ(Finish().exitCode, 0) << Finish().err;
+    ASSERT_GE(shown.size(), 10u) << "the window showed too few frames to follow";
+
+    FrameSequence sequence;
+    std::vector<long> frames;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        // Looks differ from the one before: at least one frame on.
+        constexpr long kLimit = 1 << 12;
+        const long frame = sequence.Find(shown[i], kLimit);
+        ASSERT_GE(frame, 0) << "look " << i << " shows no frame the program drew next (torn, "
+                            << "or out of turn)";
+        ASSERT_TRUE(frames.empty() || frame > frames.back())
+            << "look " << i << " repeats frame " << frame;
+        frames.push_back(frame);
+    }
+    int missed = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        missed += static_cast<int>(frames[i] - frames[i - 1] - 1);
+    }
+    const long span = frames.back() - frames.front();
+    if (!platform::kSanitizerBuild) {
+        EXPECT_LE(missed * 100, span * 10) << missed << " of " << span << " frames never shown";
+    }
+}
+
+// PLASMA_DEMO_STATS=1, as the window closes: its refreshes, the frames they
+// showed, repeated and dropped, each a second of the time the program drew.
+// Every frame the program drew was shown or dropped; the window refreshes
+// at the display's rate and the program draws no more frames than its pace
+// allows; at the default pace nearly every refresh brings a new frame, and
+// at --speed 10 every frame is shown.
+struct StatsCase {
+    const char* name;
+    std::vector<std::string> args;
+    int framesPerSecond;
+};
+
+void PrintTo(const StatsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlWindowStats : public SdlWindow, public ::testing::WithParamInterface<StatsCase> {};
+
+TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
+    const StatsCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    // Long enough for a second or two of drawing after a window that is slow
+    // to come on a busy machine.
+    for (const char* arg : {"--close-after", "4000", "--trace", "-"}) {
+        args.push_back(arg);
+    }
     setenv("PLASMA_DEMO_STATS", "1", 1);
-    Launch({"--close-after", "1500"});
+    Launch(args);
     const ChildResult& run = Finish();
     unsetenv("PLASMA_DEMO_STATS");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    double seconds = 0, refreshRate = 0, frameRate = 0;
-    unsigned long long refreshes = 0, frames = 0;
+    double seconds = 0, refreshRate = 0, shownRate = 0, repeatRate = 0, dropRate = 0;
+    unsigned long long refreshes = 0, shown = 0, repeats = 0, drops = 0, drawn = 0;
     bool found = false;
     for (const std::string& line : Lines(run.err)) {
         found = found || std::sscanf(line.c_str(),
-                                     "plasma-demo: %lf s, %llu refreshes (%lf/s), %llu program "
-                                     "frames (%lf/s)",
-                                     &seconds, &refreshes, &refreshRate, &frames, &frameRate) == 5;
+                                     "plasma-demo: %lf s drawn, %llu refreshes (%lf/s), %llu "
+                                     "frames shown (%lf/s), %llu repeats (%lf/s), %llu drops "
+                                     "(%lf/s)",
+                                     &seconds, &refreshes, &refreshRate, &shown, &shownRate,
+                                     &repeats, &repeatRate, &drops, &dropRate) == 9;
+    }
+    for (const std::string& line : Lines(run.out)) {
+        if (const size_t at = line.find(" frames="); at != std::string::npos) {
+            drawn = std::strtoull(line.c_str() + at + 8, nullptr, 10);
+        }
     }
     ASSERT_TRUE(found) << run.err;
-    EXPECT_GT(refreshes, 0u);
-    EXPECT_GT(frames, 0u);
-    EXPECT_LE(frameRate, 60 * 1.01 + 1 / seconds) << run.err;
+    ASSERT_GT(seconds, 0.5) << run.err;
+    EXPECT_EQ(shown + drops, drawn) << run.err << "the trace's summary: frames=" << drawn;
+    EXPECT_LE(drawn / seconds, c.framesPerSecond * 1.01 + 2 / seconds) << run.err;
+    // Xvfb's modes give no rate: 60 Hz, not a whole number of ms (62.5 Hz).
+    EXPECT_LE(refreshes / seconds, 60 * 1.005 + 2 / seconds) << run.err;
+    if (!platform::kSanitizerBuild) {
+        // A loaded machine can hold the window past a refresh (fewer
+        // refreshes than frames: some cannot be shown) or the program past
+        // its frame (fewer frames than refreshes); beyond that, at most
+        // one refresh in thirty-three (or two) repeats or drops.
+        const unsigned long long slack = std::max(2ULL, refreshes * 3 / 100);
+        const unsigned long long unshowable = drawn > refreshes ? drawn - refreshes : 0;
+        const unsigned long long undrawn = refreshes > drawn ? refreshes - drawn : 0;
+        EXPECT_LE(drops, unshowable + slack) << run.err;
+        if (c.framesPerSecond >= 60) {
+            EXPECT_LE(repeats, undrawn + slack) << run.err;
+        }
+    }
 }
 
+INSTANTIATE_TEST_SUITE_P(Paces, SdlWindowStats,
+                         ::testing::Values(StatsCase{"default_pace", {}, 60},
+                                           StatsCase{"speed_10", {"--speed", "10"}, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A 240x320 screen at scale 3 in a 1000x1000 window covers x 140..859 and
+// y 20..979; clicks around it are not taps, and its corner is pixel (0, 0).
 TEST_F(SdlWindow, ClicksBesideTheEnlargedScreenAreNotTaps) {
     Launch({"--scale", "1", "--trace", "-"});
     const Window window = WaitForProgramWindow();

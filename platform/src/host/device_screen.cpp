@@ -48,4 +48,11 @@ uint64_t FramesDrawn() {
     return platform::Gx().Pace().Frames();
 }
 
+bool FollowRefresh(std::chrono::nanoseconds period,
+                   std::chrono::steady_clock::time_point refreshAt) {
+    // The stand-in's GX clock is the steady clock's nanoseconds.
+    return platform::Gx().FollowRefresh(
+        period.count(), std::chrono::nanoseconds(refreshAt.time_since_epoch()).count());
+}
+
 }  // namespace device

@@ -64,6 +64,8 @@ NOT_RUN = {
     "arm-mingw32ce-dlltool -d gx.def -l libgx.a": "the real device's toolchain, not in Debian",
     "dumpbin /exports gx.dll": "the real device's gx.dll and Microsoft's tools",
     "objdump -p": "on the real device's gx.dll",
+    "python3 -m http.server":
+        "a plain static server, named in prose; the web stage serves the page with it",
 }
 
 

@@ -3,7 +3,6 @@
 // gives the program. Every host builds the same device from this.
 
 #include <cstdint>
-#include <cstdio>
 
 namespace device {
 
@@ -34,7 +33,6 @@ struct Config {
     DisplayFailure failure = DisplayFailure::kNone;
     // Frames the device draws a second; 0 for as fast as the host can.
     int32_t framesPerSecond = kDefaultFramesPerSecond;
-    FILE* trace = nullptr;  // one line per platform call when set
 };
 
 }  // namespace device

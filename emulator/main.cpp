@@ -94,13 +94,13 @@ int Run(int argc, char** argv) {
         }
         return 0;
     }
-    options.device.trace = OpenTrace(options.tracePath);
-    if (!options.tracePath.empty() && options.device.trace == nullptr) {
+    FILE* const trace = OpenTrace(options.tracePath);
+    if (!options.tracePath.empty() && trace == nullptr) {
         throw std::runtime_error("cannot write the trace to " + options.tracePath + ": " +
                                  std::strerror(errno));
     }
 
-    device::Init(options.device);
+    device::Init(options.device, trace);
     if (!options.screenshotPath.empty()) {
         CheckScreenshotMemory(options.screenshotPath);
     }
@@ -113,8 +113,8 @@ int Run(int argc, char** argv) {
     const int exitCode = RunHost(*frontend, &WinMain, options, start);
 
     int result = exitCode;
-    if (options.device.trace != nullptr) {
-        if (const int traceError = CloseTrace(options.device.trace); traceError != 0) {
+    if (trace != nullptr) {
+        if (const int traceError = CloseTrace(trace); traceError != 0) {
             result = WriteFailed(TraceName(options.tracePath), traceError);
         }
     }

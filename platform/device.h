@@ -39,8 +39,9 @@ using EntryPoint = int(WINAPI*)(HINSTANCE, HINSTANCE, LPWSTR, int);
 // size) is a programming error and still aborts.
 
 // --- set-up, before the program starts -----------------------------------
-// Throws when display memory or the screen's buffer cannot be had.
-void Init(const Config& config);
+// Throws when display memory or the screen's buffer cannot be had. With a
+// `trace`, one line per platform call goes there (the host opens and closes it).
+void Init(const Config& config, FILE* trace = nullptr);
 void SetResources(const Resource* table, size_t count);
 const Resource* FindResource(ResourceType type, int id);
 // Called from any thread when the host should look again: the program ended,

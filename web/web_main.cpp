@@ -51,17 +51,15 @@ int Run(int argc, char** argv, std::string* message) {
         *message = "the options are sound; --check runs nothing";
         return 0;
     }
-    if (options.tracePath == "-") {
-        options.device.trace = stdout;
-    }
+    FILE* const trace = options.tracePath == "-" ? stdout : nullptr;
     PageSetWindowScale(options.windowScale);
 
-    device::Init(options.device);
+    device::Init(options.device, trace);
     device::NameProgramThreads({"render"});
     InstallExecutableResources();
     CanvasFrontend frontend;
     const int exitCode = RunHost(frontend, &WinMain, options, start);
-    if (options.device.trace != nullptr) {
+    if (trace != nullptr) {
         device::FinishTrace();
     }
     // The margins are looked at with every frame the page draws, and once more

@@ -33,7 +33,7 @@ std::string DeviceProfileNames();
 // legacy display (that display is then the panel as it is).
 int32_t LegacyDisplayScale(const DeviceProfile& profile);
 
-// Sets the panel, rotation and display scale of `config` to what the device
+// Sets the panel, rotation and panel pixels per display pixel of `config` to what the device
 // gives a program that declares itself neither high-resolution nor
 // orientation aware, as this one. Leaves the other fields alone.
 void ApplyDeviceProfile(const DeviceProfile& profile, device::Config* config);

@@ -41,16 +41,16 @@ TEST_P(DeviceMisuse, InitStopsWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Configs, DeviceMisuse,
-    testing::Values(BadConfig{"NoWidth", With(0, 320, 0, 1),
-                              "device: Init: the panel needs a positive size"},
-                    BadConfig{"NegativeHeight", With(240, -1, 0, 1),
-                              "device: Init: the panel needs a positive size"},
-                    BadConfig{"Rotation45", With(240, 320, 45, 1),
-                              "device: Init: rotation must be 0, 90, 180 or 270"},
-                    BadConfig{"ScaleZero", With(480, 640, 0, 0),
-                              "device: Init: the display scale must be positive"},
-                    BadConfig{"ScaleNotADivisor", With(480, 640, 0, 3),
-                              "device: Init: the display scale must be positive"}),
+    testing::Values(
+        BadConfig{"NoWidth", With(0, 320, 0, 1), "device: Init: the panel needs a positive size"},
+        BadConfig{"NegativeHeight", With(240, -1, 0, 1),
+                  "device: Init: the panel needs a positive size"},
+        BadConfig{"Rotation45", With(240, 320, 45, 1),
+                  "device: Init: rotation must be 0, 90, 180 or 270"},
+        BadConfig{"ScaleZero", With(480, 640, 0, 0),
+                  "device: Init: the panel pixels a display pixel takes must be positive"},
+        BadConfig{"ScaleNotADivisor", With(480, 640, 0, 3),
+                  "device: Init: the panel pixels a display pixel takes must be positive"}),
     [](const testing::TestParamInfo<BadConfig>& info) { return std::string(info.param.name); });
 
 TEST(DeviceMisuseTwice, ASecondInitStops) {

@@ -155,8 +155,7 @@ TEST(Interlocked, TheTraceListsStoresButNotReads) {
     FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     device::Config config;
-    config.trace = file;
-    device::Init(config);
+    device::Init(config, file);
     static LONG value = 0;
     char address[32];
     std::snprintf(address, sizeof address, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(&value));

@@ -89,9 +89,9 @@ class MemoryShortage : public ::testing::TestWithParam<ShortCall> {};
 TEST_P(MemoryShortage, StopsTheCallingThreadAndTellsTheHostWhichCall) {
     gCase = &GetParam();
     device::Config config;
-    config.trace = std::fopen("/dev/null", "w");
-    ASSERT_NE(config.trace, nullptr);
-    device::Init(config);
+    FILE* const trace = std::fopen("/dev/null", "w");
+    ASSERT_NE(trace, nullptr);
+    device::Init(config, trace);
     device::SetWakeHandler([](void*) { ++gWakes; }, nullptr);
     EXPECT_EQ(device::MemoryShortage(), "");
     device::StartProgram(RunShort, u"", SW_SHOW);

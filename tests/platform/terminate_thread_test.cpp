@@ -244,8 +244,7 @@ TEST(TerminateThread, WaitsWhileTheThreadHoldsAStandInLockAndLeavesNoneHeld) {
     FILE* trace = fopencookie(nullptr, "w", io);
     ASSERT_NE(trace, nullptr);
     device::Config config;
-    config.trace = trace;
-    device::Init(config);
+    device::Init(config, trace);
     const HANDLE thread = CreateThread(nullptr, 0, PostToItself, nullptr, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     gGo = true;

@@ -135,8 +135,7 @@ void RunTracedDemo(std::vector<std::string> threadNames, std::vector<std::string
     FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     device::Config config;
-    config.trace = file;
-    device::Init(config);
+    device::Init(config, file);
     device::NameProgramThreads(std::move(threadNames));
     device::StartProgram(Demo, u"", SW_SHOW);
     ASSERT_TRUE(Eventually([] { return device::MainWindowExists(); }));

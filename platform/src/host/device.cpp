@@ -121,7 +121,7 @@ bool HostListening() {
 
 namespace device {
 
-void Init(const Config& config) {
+void Init(const Config& config, FILE* trace) {
     DeviceState& d = Device();
     {
         const std::lock_guard<std::mutex> lock(d.mutex);
@@ -139,7 +139,9 @@ void Init(const Config& config) {
     }
     if (config.panelPixelsPerPixel < 1 || config.panelWidth % config.panelPixelsPerPixel != 0 ||
         config.panelHeight % config.panelPixelsPerPixel != 0) {
-        platform::Fatal("Init: the display scale must be positive and divide the panel's sides");
+        platform::Fatal(
+            "Init: the panel pixels a display pixel takes must be positive and divide the panel's "
+            "sides");
     }
     // Made now, on the host's call that may throw: made first by a program's
     // call, a shortage of memory for it would stop the program, and the host's
@@ -148,7 +150,7 @@ void Init(const Config& config) {
     platform::StartClock();
     platform::InstallTerminationHandler();
     platform::InitDisplay(config);
-    platform::StartTrace(config.trace);
+    platform::StartTrace(trace);
     platform::TraceLine(
         "Init(panel=%dx%d, panelPixelsPerPixel=%d, rotation=%d, dramBuffer=%d, failure=%s)",
         config.panelWidth, config.panelHeight, config.panelPixelsPerPixel, config.rotation,

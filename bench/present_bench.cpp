@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/sdl/scaled_screen.h"
+#include "frontends/common/scaled_screen.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <pixels/pixel565.h>
 
 #include "device_core/screen_layout.h"
+#include "frontends/common/scaled_screen.h"
 #include "frontends/sdl/message_box.h"
-#include "frontends/sdl/scaled_screen.h"
 #include "frontends/sdl/virtual_keys.h"
 
 SdlWindowFrontend::SdlWindowFrontend(const SdlWindowParts& parts)

@@ -1,4 +1,4 @@
-#include "frontends/sdl/scaled_screen.h"
+#include "frontends/common/scaled_screen.h"
 
 #include <cstring>
 

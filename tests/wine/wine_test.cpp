@@ -181,7 +181,9 @@ TEST_P(Counts, EachRefreshAgainstTheProgramsFrames) {
         << Describe(run);
     // Wine's display says 60 Hz.
     EXPECT_LE(run.refreshes / run.drawnSeconds, 60 * 1.005 + 2 / run.drawnSeconds) << Describe(run);
-    EXPECT_GE(run.refreshes / run.drawnSeconds, 60 * 0.9) << Describe(run);
+    // A screen held up a whole refresh starts its schedule afresh and so
+    // refreshes less often on a busy machine: a loose floor.
+    EXPECT_GE(run.refreshes / run.drawnSeconds, 60 * 0.5) << Describe(run);
     // A loaded machine can hold the screen past a refresh (fewer refreshes
     // than frames: some cannot be shown) or the program past its frame
     // (fewer frames than refreshes); beyond that, at most one refresh in

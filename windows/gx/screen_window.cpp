@@ -151,13 +151,13 @@ uint64_t FramesDrawn() {
 // Only a new frame is drawn; the window keeps showing the last, and repaints
 // it from its own copy when Windows asks. Display memory is drawn at every
 // refresh: its frames end where gx.dll does not see them.
-void Refresh(int64_t nowNs) {
-    const bool fresh = gScreen.stats.Refresh(FramesDrawn(), nowNs);
+void Refresh(int64_t refreshNs) {
+    const bool fresh = gScreen.stats.Refresh(FramesDrawn(), refreshNs);
     // A device that follows the refreshes owes this one a frame: one held up
     // on a busy machine is shown when it comes, within half a refresh, so
     // that the next refresh does not find two and drop one.
     gScreen.lateFrameUntilNs = !fresh && gScreen.following && gScreen.stats.Drawing()
-                                   ? nowNs + gScreen.refreshPeriodNs / 2
+                                   ? refreshNs + gScreen.refreshPeriodNs / 2
                                    : 0;
     if (fresh || !Gx().display.DramBuffer()) {
         Draw();
@@ -353,8 +353,10 @@ DWORD WINAPI ScreenThread(LPVOID) {
     for (;;) {
         const int64_t now = clock.NowNs();
         if (refreshes.Due(now)) {
+            // Counted at its slot: a thread held up a little on a busy
+            // machine does not make the refreshes look uneven.
             const int64_t slot = refreshes.DueNs();
-            Refresh(now);
+            Refresh(slot);
             if (refreshes.Take(now) != slot + display.periodNs) {
                 FollowRefreshesFrom(refreshes.DueNs());
             }

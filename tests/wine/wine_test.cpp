@@ -344,6 +344,9 @@ TEST(Screen, DirectDisplayMemoryShowsThePlasmaInPlace) {
                                    {"PLASMA_GX_SCREENSHOT", shot}});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(run.published, 0) << Describe(run);
+    // Its frames end where gx.dll does not see them: none counted.
+    EXPECT_EQ(run.shown, 0) << Describe(run);
+    EXPECT_EQ(run.refreshes, 0) << Describe(run);
     const RgbImage screen = ReadPng(shot);
     std::remove(shot.c_str());
     ASSERT_EQ(screen.width, 240);

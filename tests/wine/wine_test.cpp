@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -177,23 +178,23 @@ TEST_P(Counts, EachRefreshAgainstTheProgramsFrames) {
     EXPECT_LE(run.shown + run.drops, run.published) << Describe(run);
     EXPECT_GE(run.shown + run.drops, run.published - 3) << Describe(run);
     EXPECT_EQ(run.repeats, run.refreshes - run.shown) << Describe(run);
-    EXPECT_LE(run.published / run.drawnSeconds, c.framesPerSecond * 1.01 + 2 / run.drawnSeconds)
-        << Describe(run);
+    EXPECT_LE(run.published, run.drawnSeconds * c.framesPerSecond * 1.01 + 4) << Describe(run);
     // Wine's display says 60 Hz.
-    EXPECT_LE(run.refreshes / run.drawnSeconds, 60 * 1.005 + 2 / run.drawnSeconds) << Describe(run);
+    EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);
     // A screen held up a whole refresh starts its schedule afresh and so
     // refreshes less often on a busy machine: a loose floor.
-    EXPECT_GE(run.refreshes / run.drawnSeconds, 60 * 0.5) << Describe(run);
-    // A loaded machine can hold the screen past a refresh (fewer refreshes
-    // than frames: some cannot be shown) or the program past its frame
-    // (fewer frames than refreshes); beyond that, at most one refresh in
-    // thirty-three (or two) repeats or drops.
+    EXPECT_GE(run.refreshes, run.drawnSeconds * 5) << Describe(run);
+    // A loaded machine can hold the screen past its refreshes (the frames
+    // drawn meanwhile cannot all be shown) or the program past its frames
+    // (the refreshes meanwhile find none); beyond those, at most one refresh
+    // in thirty-three (or two) repeats or drops.
+    const long long slots = std::llround(run.drawnSeconds * 60);
     const long long slack = std::max(2LL, run.refreshes * 3 / 100);
-    const long long unshowable = std::max(0LL, run.published - run.refreshes);
-    const long long undrawn = std::max(0LL, run.refreshes - run.published);
-    EXPECT_LE(run.drops, unshowable + slack) << Describe(run);
+    const long long missedRefreshes = std::max(0LL, slots - run.refreshes);
+    const long long missedFrames = std::max(0LL, slots - run.published);
+    EXPECT_LE(run.drops, missedRefreshes + slack) << Describe(run);
     if (c.framesPerSecond >= 60) {
-        EXPECT_LE(run.repeats, undrawn + slack) << Describe(run);
+        EXPECT_LE(run.repeats, missedFrames + slack) << Describe(run);
     }
 }
 

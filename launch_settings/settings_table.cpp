@@ -326,7 +326,8 @@ std::vector<SettingRow> MakeRows() {
          nullptr,
          "PLASMA_GX_STATS",
          "",
-         "seconds, screen refreshes and published frames (each a second) on stderr at the end",
+         "the screen's refreshes, frames shown, repeats and drops (each a second of the time the "
+         "program drew), the frames published and the seconds since loading, on stderr at the end",
          nullptr,
          nullptr,
          {},

@@ -20,7 +20,7 @@ SdlWindowFrontend::SdlWindowFrontend(const SdlWindowParts& parts)
 
 SdlWindowFrontend::~SdlWindowFrontend() {
     if (parts_.printStats) {
-        std::fprintf(stderr, "%s\n", stats_.Line().c_str());
+        std::fprintf(stderr, "%s\n", stats_.Line("plasma-demo").c_str());
     }
     SDL_FreeSurface(converted_);
     if (parts_.renderer != nullptr) {
@@ -84,7 +84,9 @@ void SdlWindowFrontend::Present() {
     FollowedBy(now);
     decorations_.Update();
     // Only a new frame is drawn; the window keeps showing the last.
-    const bool fresh = stats_.Refresh(device::FramesDrawn(), now);
+    const bool fresh = stats_.Refresh(
+        device::FramesDrawn(),
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
     // A device that follows the refreshes owes this one a frame: one held up
     // on a busy machine is shown when it comes, within half a refresh, so
     // that the next refresh does not find two and drop one.

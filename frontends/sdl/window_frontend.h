@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "device_core/clock/present_stats.h"
 #include "device_core/screen_layout.h"
 #include "frontends/common/device_input.h"
 #include "frontends/frontend.h"
-#include "frontends/sdl/present_stats.h"
 #include "frontends/sdl/window_decorations.h"
 
 // What CreateSdlFrontend made; the front-end owns it from then on and ends
@@ -57,7 +57,7 @@ private:
     DeviceInput device_;
     device::HeldInput held_{device_};
     uint8_t stylusButton_ = 0;  // the mouse button holding the stylus down, 0 for none
-    PresentStats stats_;
+    device::PresentStats stats_;
     bool redraw_ = true;              // the window lost what it showed (exposed, resized)
     SDL_Surface* surface_ = nullptr;  // the window surface last drawn in, and its size
     int surfaceWidth_ = 0, surfaceHeight_ = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -37,8 +38,13 @@ struct WineRun {
     std::vector<std::string> windows;  // "class=... title=... style=..."
     std::vector<std::string> boxes;
     std::vector<std::string> gxLines;  // gx.dll's own lines on stderr
-    double seconds = -1;               // from the counts gx.dll gives at the end
-    long long refreshes = -1, published = -1;
+    // From the counts gx.dll gives at the end: its screen's refreshes against
+    // the program's frames over the time the program drew, then the frames
+    // published and the time since gx.dll loaded.
+    double drawnSeconds = -1;
+    long long refreshes = -1, shown = -1, repeats = -1, drops = -1;
+    long long published = -1;
+    double seconds = -1;
 
     bool SawWindow(const std::string& part) const {
         return std::any_of(windows.begin(), windows.end(), [&](const std::string& window) {
@@ -84,8 +90,12 @@ WineRun RunPlasma(const Settings& settings, int timeoutMs = 15000,
             continue;
         }
         run.gxLines.push_back(line);
-        std::sscanf(line.c_str(), "gx.dll: %lf s, %lld refreshes (%*f/s), %lld published frames",
-                    &run.seconds, &run.refreshes, &run.published);
+        std::sscanf(line.c_str(),
+                    "gx.dll: %lf s drawn, %lld refreshes (%*f/s), %lld frames shown (%*f/s), "
+                    "%lld repeats (%*f/s), %lld drops (%*f/s); %lld frames published, %lf s after "
+                    "loading",
+                    &run.drawnSeconds, &run.refreshes, &run.shown, &run.repeats, &run.drops,
+                    &run.published, &run.seconds);
     }
     return run;
 }
@@ -118,10 +128,11 @@ TEST_P(Stop, AScheduledInputEndsTheProgramWithZero) {
     EXPECT_TRUE(run.SawWindow(kMainWindow)) << Describe(run);
     // Scheduled from the process's start; the program then waits 40 ms.
     EXPECT_GE(run.seconds, 0.3) << Describe(run);
-    // The screen is refreshed about 60 times a second: paced, never faster,
-    // and alive (a loose floor, for a busy machine and Wine's start-up).
-    EXPECT_LE(run.refreshes, run.seconds * 75 + 2) << Describe(run);
-    EXPECT_GE(run.refreshes, run.seconds * 5) << Describe(run);
+    // The screen is refreshed at the display's 60 Hz while the program
+    // draws: paced, never faster, and alive (a loose floor, for a busy
+    // machine).
+    EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);
+    EXPECT_GE(run.refreshes, run.drawnSeconds * 5) << Describe(run);
     // By default the display is a DRAM buffer, so that the program's frames
     // come at the device's pace: 60 a second, never more.
     EXPECT_GT(run.published, 0) << Describe(run);
@@ -135,6 +146,62 @@ TEST(Pace, TheDesktopHoldsTheProgramToTheGivenRate) {
     EXPECT_GT(run.published, 0) << Describe(run);
     EXPECT_LE(run.published, run.seconds * 20 + 1) << Describe(run);
 }
+
+// PLASMA_GX_STATS=1: the screen's refreshes, the frames they showed,
+// repeated and dropped over the time the program drew. Every frame published
+// before the last refresh was shown or dropped; the screen refreshes at the
+// display's rate and the program draws no faster than its pace; at the
+// default pace the frames follow the refreshes, so nearly every refresh
+// brings a new frame, and at 10 a second every frame is shown.
+struct CountsCase {
+    const char* name;
+    const char* speed;
+    int framesPerSecond;
+};
+
+void PrintTo(const CountsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Counts : public ::testing::TestWithParam<CountsCase> {};
+
+TEST_P(Counts, EachRefreshAgainstTheProgramsFrames) {
+    const CountsCase& c = GetParam();
+    // Long enough for seconds of drawing after Wine's start on a busy machine.
+    const WineRun run =
+        RunPlasma({{"PLASMA_GX_SPEED", c.speed}, {"PLASMA_GX_CLOSE_AFTER", "4000"}});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    ASSERT_GT(run.drawnSeconds, 0.5) << Describe(run);
+    EXPECT_LE(run.drawnSeconds, run.seconds) << Describe(run);
+    // Frames published after the last refresh, as the program closed, are
+    // in neither count.
+    EXPECT_LE(run.shown + run.drops, run.published) << Describe(run);
+    EXPECT_GE(run.shown + run.drops, run.published - 3) << Describe(run);
+    EXPECT_EQ(run.repeats, run.refreshes - run.shown) << Describe(run);
+    EXPECT_LE(run.published, run.drawnSeconds * c.framesPerSecond * 1.01 + 4) << Describe(run);
+    // Wine's display says 60 Hz.
+    EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);
+    // A screen held up a whole refresh starts its schedule afresh and so
+    // refreshes less often on a busy machine: a loose floor.
+    EXPECT_GE(run.refreshes, run.drawnSeconds * 5) << Describe(run);
+    // A loaded machine can hold the screen past its refreshes (the frames
+    // drawn meanwhile cannot all be shown) or the program past its frames
+    // (the refreshes meanwhile find none); beyond those, at most one refresh
+    // in thirty-three (or two) repeats or drops.
+    const long long slots = std::llround(run.drawnSeconds * 60);
+    const long long slack = std::max(2LL, run.refreshes * 3 / 100);
+    const long long missedRefreshes = std::max(0LL, slots - run.refreshes);
+    const long long missedFrames = std::max(0LL, slots - run.published);
+    EXPECT_LE(run.drops, missedRefreshes + slack) << Describe(run);
+    if (c.framesPerSecond >= 60) {
+        EXPECT_LE(run.repeats, missedFrames + slack) << Describe(run);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, Counts,
+                         ::testing::Values(CountsCase{"default_pace", "60", 60},
+                                           CountsCase{"speed_10", "10", 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Stop, TheSameInputOnTheScreensWindowEndsTheProgramWithZero) {
     const WineRun run = RunPlasma({}, 15000, {GetParam().action, "200"});
@@ -278,6 +345,9 @@ TEST(Screen, DirectDisplayMemoryShowsThePlasmaInPlace) {
                                    {"PLASMA_GX_SCREENSHOT", shot}});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(run.published, 0) << Describe(run);
+    // Its frames end where gx.dll does not see them: none counted.
+    EXPECT_EQ(run.shown, 0) << Describe(run);
+    EXPECT_EQ(run.refreshes, 0) << Describe(run);
     const RgbImage screen = ReadPng(shot);
     std::remove(shot.c_str());
     ASSERT_EQ(screen.width, 240);

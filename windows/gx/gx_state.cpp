@@ -68,10 +68,15 @@ void CopyScreen(uint16_t* pixels, uint64_t* published) {
 }
 
 int64_t DesktopGxHost::NowNs() {
-    LARGE_INTEGER now, frequency;
+    LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
+    return CounterNs(now.QuadPart);
+}
+
+int64_t DesktopGxHost::CounterNs(int64_t counter) {
+    LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return static_cast<int64_t>(static_cast<double>(now.QuadPart) * 1e9 /
+    return static_cast<int64_t>(static_cast<double>(counter) * 1e9 /
                                 static_cast<double>(frequency.QuadPart));
 }
 

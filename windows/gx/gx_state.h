@@ -16,6 +16,8 @@
 class DesktopGxHost : public device::GxHost {
 public:
     int64_t NowNs() override;
+    // A reading of the performance counter on NowNs's clock.
+    static int64_t CounterNs(int64_t counter);
     void WaitUntil(int64_t deadlineNs) override;
 };
 
@@ -28,7 +30,6 @@ struct GxState {
 
     DesktopGxHost host;
     device::GxDisplay display{host};
-    std::atomic<uint64_t> refreshes{0};
 };
 
 GxState& Gx();

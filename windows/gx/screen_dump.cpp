@@ -10,6 +10,7 @@
 
 #include <pixels/pixel565.h>
 #include "windows/gx/gx_state.h"
+#include "windows/gx/screen_window.h"
 
 namespace {
 constexpr UINT kFailed = 1;
@@ -369,14 +370,13 @@ void FinishAtExit() {
     uint64_t published = 0;
     CopyScreen(gPixels.data(), &published);
     if (gx.settings.launch.stats) {
-        const double seconds = static_cast<double>(GetTickCount64() - gx.startTick) / 1000.0;
-        const unsigned long long refreshes = gx.refreshes.load();
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "gx.dll: %.2f s, %llu refreshes (%.1f/s), %llu published frames (%.1f/s)",
-                      seconds, refreshes, refreshes / seconds,
-                      static_cast<unsigned long long>(published), published / seconds);
-        WriteErrorLine(line);
+        // plasma-demo's counts, then the frame the screenshot holds and the
+        // time since gx.dll loaded (Wine's start and the window's included).
+        char tail[96];
+        std::snprintf(tail, sizeof tail, "; %llu frames published, %.2f s after loading",
+                      static_cast<unsigned long long>(published),
+                      static_cast<double>(GetTickCount64() - gx.startTick) / 1000.0);
+        WriteErrorLine(ScreenCounts().Line("gx.dll") + tail);
     }
     if (gFactory == nullptr) {
         return;

@@ -4,13 +4,17 @@
 
 #include <pixels/pixel565.h>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "device_core/clock/present_stats.h"
 #include "device_core/clock/schedule.h"
 #include "device_core/held_input.h"
 #include "device_core/screen_layout.h"
+#include "windows/gx/display_refresh.h"
 #include "windows/gx/gx_state.h"
 #include "windows/gx/program_window.h"
 #include "windows/gx/screen_dump.h"
@@ -18,7 +22,7 @@
 namespace {
 constexpr wchar_t kClassName[] = L"GxScreen";
 constexpr wchar_t kInitialTitle[] = L"GX display";
-constexpr int32_t kRefreshesPerSecond = 60;
+constexpr int64_t kNsPerMs = 1000000;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 // Held input goes to the program's main window as the device's messages,
@@ -65,8 +69,24 @@ struct Screen {
     bool inputPending = false;
     ProgramInput input;
     device::HeldInput held{input};
+    device::PresentStats stats;
+    int64_t refreshPeriodNs = 0;
+    bool following = false;        // the device's frames follow the refreshes
+    int64_t lateFrameUntilNs = 0;  // a frame late for its refresh is shown until then
 };
 Screen gScreen;
+
+// The counts as of the last refresh, for the process's end: written into the
+// copy not on show, which then goes on show, so that the screen's thread
+// ended anywhere leaves a whole count.
+device::PresentStats gCounts[2];
+std::atomic<int> gCountsShown{0};
+
+void PublishCounts() {
+    const int next = 1 - gCountsShown.load();
+    gCounts[next] = gScreen.stats;
+    gCountsShown.store(next);
+}
 
 BOOL CALLBACK LoadFirstIcon(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR icon) {
     (void)type;
@@ -115,14 +135,48 @@ void Paint() {
     EndPaint(gScreen.window, &paint);
 }
 
-void Present() {
+void Draw() {
     uint64_t published = 0;
     CopyScreen(gScreen.pixels.data(), &published);
     WidenToXrgb(gScreen.pixels.data(), gScreen.width, gScreen.height, gScreen.colours.data(),
                 static_cast<size_t>(gScreen.width) * sizeof(uint32_t));
     InvalidateRect(gScreen.window, nullptr, FALSE);
     UpdateWindow(gScreen.window);
-    Gx().refreshes.fetch_add(1);
+}
+
+uint64_t FramesDrawn() {
+    return Gx().display.Pace().Frames();
+}
+
+// Only a new frame is drawn; the window keeps showing the last, and repaints
+// it from its own copy when Windows asks. Display memory is drawn at every
+// refresh: its frames end where gx.dll does not see them.
+void Refresh(int64_t refreshNs) {
+    const bool fresh = gScreen.stats.Refresh(FramesDrawn(), refreshNs);
+    // A device that follows the refreshes owes this one a frame: one held up
+    // on a busy machine is shown when it comes, within half a refresh, so
+    // that the next refresh does not find two and drop one.
+    gScreen.lateFrameUntilNs = !fresh && gScreen.following && gScreen.stats.Drawing()
+                                   ? refreshNs + gScreen.refreshPeriodNs / 2
+                                   : 0;
+    if (fresh || !Gx().display.DramBuffer()) {
+        Draw();
+    }
+    PublishCounts();
+}
+
+void ShowLateFrame(int64_t nowNs) {
+    if (nowNs < gScreen.lateFrameUntilNs && gScreen.stats.LateFrame(FramesDrawn())) {
+        gScreen.lateFrameUntilNs = 0;
+        Draw();
+        PublishCounts();
+    }
+}
+
+// The device's frames follow the refreshes from `refreshAtNs` on: told again
+// whenever the schedule starts afresh (the screen's thread fell behind).
+void FollowRefreshesFrom(int64_t refreshAtNs) {
+    gScreen.following = Gx().display.FollowRefresh(gScreen.refreshPeriodNs, refreshAtNs);
 }
 
 LRESULT CALLBACK ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -287,15 +341,37 @@ DWORD WINAPI ScreenThread(LPVOID) {
     // Waits of a millisecond or two, not the system's default tick.
     timeBeginPeriod(1);
     DesktopGxHost& clock = Gx().host;
-    device::Schedule refreshes = device::Schedule::PerSecond(kRefreshesPerSecond, clock.NowNs());
+    const int64_t start = clock.NowNs();
+    const DisplayRefresh display = DesktopDisplayRefresh(start);
+    gScreen.refreshPeriodNs = display.periodNs;
+    // The first refresh of the display's own from now on.
+    const int64_t behind = start - display.refreshAtNs;
+    const int64_t periods = behind > 0 ? (behind + display.periodNs - 1) / display.periodNs
+                                       : -(-behind / display.periodNs);
+    device::Schedule refreshes(display.periodNs, display.refreshAtNs + periods * display.periodNs);
+    FollowRefreshesFrom(refreshes.DueNs());
     for (;;) {
-        if (const int64_t now = clock.NowNs(); refreshes.Due(now)) {
-            Present();
-            refreshes.Take(now);
+        const int64_t now = clock.NowNs();
+        if (refreshes.Due(now)) {
+            // Counted at its slot: a thread held up a little on a busy
+            // machine does not make the refreshes look uneven.
+            const int64_t slot = refreshes.DueNs();
+            Refresh(slot);
+            if (refreshes.Take(now) != slot + display.periodNs) {
+                FollowRefreshesFrom(refreshes.DueNs());
+            }
+        } else {
+            ShowLateFrame(now);
         }
         FollowProgram();
-        const int64_t left = refreshes.DueNs() - clock.NowNs();
-        const DWORD wait = left > 0 ? static_cast<DWORD>(left / 1000000) + 1 : 0;
+        // A late frame is looked for every millisecond.
+        const int64_t after = clock.NowNs();
+        const int64_t wake = after < gScreen.lateFrameUntilNs
+                                 ? std::min(refreshes.DueNs(), after + kNsPerMs)
+                                 : refreshes.DueNs();
+        const int64_t left = wake - after;
+        // Whole milliseconds, rounded up: never short of the refresh.
+        const DWORD wait = left > 0 ? static_cast<DWORD>((left + kNsPerMs - 1) / kNsPerMs) : 0;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -305,6 +381,10 @@ DWORD WINAPI ScreenThread(LPVOID) {
     }
 }
 }  // namespace
+
+device::PresentStats ScreenCounts() {
+    return gCounts[gCountsShown.load()];
+}
 
 void StartScreenWindow() {
     gScreen.created = CreateEventW(nullptr, TRUE, FALSE, nullptr);

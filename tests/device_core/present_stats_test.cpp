@@ -1,11 +1,14 @@
-// The window's count of refreshes against the device's frames.
+// A screen's count of refreshes against the device's frames.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "frontends/sdl/present_stats.h"
+#include "device_core/clock/present_stats.h"
 
 namespace {
+
+using device::PresentStats;
+constexpr int64_t kMs = 1000000;
 
 struct StatsCase {
     const char* name;
@@ -55,9 +58,9 @@ class Stats : public testing::TestWithParam<StatsCase> {};
 TEST_P(Stats, CountRefreshesShownRepeatedAndDropped) {
     const StatsCase& c = GetParam();
     PresentStats stats;
-    const PresentStats::Clock::time_point start{std::chrono::seconds(100)};
+    const int64_t start = 100000 * kMs;
     for (size_t i = 0; i < c.framesDrawn.size(); ++i) {
-        const auto at = start + std::chrono::milliseconds(10 * i);
+        const int64_t at = start + static_cast<int64_t>(10 * i) * kMs;
         EXPECT_EQ(stats.Refresh(c.framesDrawn[i], at), c.newFrame[i]) << "refresh " << i;
     }
     EXPECT_EQ(stats.Refreshes(), c.refreshes);
@@ -99,16 +102,16 @@ class LateFrame : public testing::TestWithParam<LateCase> {};
 TEST_P(LateFrame, CountsAsTheRefreshsFrame) {
     const LateCase& c = GetParam();
     PresentStats stats;
-    const PresentStats::Clock::time_point start{std::chrono::seconds(100)};
+    const int64_t start = 100000 * kMs;
     for (size_t i = 0; i < c.refreshes.size(); ++i) {
-        stats.Refresh(c.refreshes[i], start + std::chrono::milliseconds(10 * i));
+        stats.Refresh(c.refreshes[i], start + static_cast<int64_t>(10 * i) * kMs);
     }
     EXPECT_EQ(stats.LateFrame(c.lateDrawn), c.found);
     EXPECT_EQ(stats.Shown(), c.shown);
     EXPECT_EQ(stats.Repeats(), c.repeats);
     EXPECT_EQ(stats.Drops(), c.drops);
     // A frame found late is not new again at the next refresh.
-    EXPECT_FALSE(stats.Refresh(c.lateDrawn, start + std::chrono::seconds(1)));
+    EXPECT_FALSE(stats.Refresh(c.lateDrawn, start + 1000 * kMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LateFrame, testing::ValuesIn(kLateCases),
@@ -119,14 +122,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, LateFrame, testing::ValuesIn(kLateCases),
 // The line gives each count and its rate over the time drawn.
 TEST(Stats, LineGivesEachCountAndItsRate) {
     PresentStats stats;
-    const PresentStats::Clock::time_point start{std::chrono::seconds(100)};
+    const int64_t start = 100000 * kMs;
     const uint64_t drawn[] = {0, 1, 2, 2, 5};
     for (size_t i = 0; i < 5; ++i) {
-        stats.Refresh(drawn[i], start + std::chrono::milliseconds(250 * i));
+        stats.Refresh(drawn[i], start + static_cast<int64_t>(250 * i) * kMs);
     }
-    EXPECT_EQ(stats.Line(),
+    EXPECT_EQ(stats.Line("plasma-demo"),
               "plasma-demo: 1.00 s drawn, 4 refreshes (4.0/s), 3 frames shown (3.0/s), "
               "1 repeats (1.0/s), 2 drops (2.0/s)");
+    EXPECT_EQ(stats.Line("gx.dll").rfind("gx.dll: 1.00 s drawn, 4 refreshes (4.0/s), ", 0), 0u);
+}
+
+// A clock may start at 0: a refresh then is still the one before the first
+// frame, and the count begins there.
+TEST(Stats, ARefreshAtTheClocksZeroStartsTheCount) {
+    PresentStats stats;
+    EXPECT_FALSE(stats.Refresh(0, 0));
+    EXPECT_TRUE(stats.Refresh(1, 10 * kMs));
+    EXPECT_TRUE(stats.Refresh(2, 20 * kMs));
+    EXPECT_NEAR(stats.Seconds(), 0.02, 1e-9);
 }
 
 }  // namespace

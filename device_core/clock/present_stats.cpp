@@ -1,21 +1,24 @@
-#include "frontends/sdl/present_stats.h"
+#include "device_core/clock/present_stats.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-bool PresentStats::Refresh(uint64_t framesDrawn, Clock::time_point now) {
+namespace device {
+
+bool PresentStats::Refresh(uint64_t framesDrawn, int64_t nowNs) {
     const uint64_t fresh = framesDrawn - framesSeen_;
     framesSeen_ = framesDrawn;
     if (!drawing_) {
         if (fresh == 0) {
-            previous_ = now;
+            previousNs_ = nowNs;
+            refreshed_ = true;
             return false;
         }
         // The program's drawing began since the refresh before.
         drawing_ = true;
-        first_ = previous_ == Clock::time_point{} ? now : previous_;
+        firstNs_ = refreshed_ ? previousNs_ : nowNs;
     }
-    last_ = now;
+    lastNs_ = nowNs;
     ++refreshes_;
     if (fresh == 0) {
         return false;
@@ -37,20 +40,22 @@ bool PresentStats::LateFrame(uint64_t framesDrawn) {
 }
 
 double PresentStats::Seconds() const {
-    return std::chrono::duration<double>(last_ - first_).count();
+    return static_cast<double>(lastNs_ - firstNs_) / 1e9;
 }
 
-std::string PresentStats::Line() const {
+std::string PresentStats::Line(const char* program) const {
     const double seconds = Seconds();
     const auto rate = [seconds](uint64_t count) {
         return seconds > 0 ? static_cast<double>(count) / seconds : 0.0;
     };
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
-                  "plasma-demo: %.2f s drawn, %" PRIu64 " refreshes (%.1f/s), %" PRIu64
+                  "%s: %.2f s drawn, %" PRIu64 " refreshes (%.1f/s), %" PRIu64
                   " frames shown (%.1f/s), %" PRIu64 " repeats (%.1f/s), %" PRIu64
                   " drops (%.1f/s)",
-                  seconds, refreshes_, rate(refreshes_), shown_, rate(shown_), Repeats(),
+                  program, seconds, refreshes_, rate(refreshes_), shown_, rate(shown_), Repeats(),
                   rate(Repeats()), drops_, rate(drops_));
     return line;
 }
+
+}  // namespace device

@@ -69,7 +69,9 @@ TEST(RecordWindowScript, StopSignalEndsWhatItStarted) {
         ChildOptions options;
         options.timeoutMs = 60000;
         options.signal = signal;
-        options.signalAfterMs = 2000;
+        // Well into the recording: a signal before Python itself has started
+        // (seconds on a loaded machine) reaches no script yet.
+        options.signalAfterMs = 5000;
         const ChildResult run = RunChild(argv, options);
         EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir / "cut.gif"));

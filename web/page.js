@@ -296,13 +296,16 @@ const kPresenters = {
   },
 };
 
-// Each animation frame against the device's frames: a refresh shows a frame
-// when the program drew one since the refresh before, and otherwise repeats
-// the one on show; frames drawn beyond one between two refreshes were never
-// shown (drops). Counted over the time the program drew.
+// The browser's refreshes against the device's frames: a refresh shows a
+// frame when the program drew one since the refresh before, and otherwise
+// repeats the one on show; frames drawn beyond one between two refreshes were
+// never shown (drops). The page looks only at the refreshes it asked for;
+// those it let pass, with nothing new to show, count as repeats. Counted over
+// the time the program drew.
 const stats = {
   seen: 0, refreshes: 0, shown: 0, drops: 0, first: null, previous: null, last: null,
-  refresh(framesDrawn, now) {
+  // An animation frame at `now`, `passed` refreshes after the one before.
+  refresh(framesDrawn, now, passed) {
     const fresh = framesDrawn - this.seen;
     this.seen = framesDrawn;
     if (this.first === null) {
@@ -311,9 +314,10 @@ const stats = {
         return false;
       }
       this.first = this.previous ?? now;
+      passed = 1;
     }
     this.last = now;
-    ++this.refreshes;
+    this.refreshes += passed;
     if (fresh === 0) return false;
     ++this.shown;
     this.drops += fresh - 1;
@@ -334,26 +338,32 @@ const stats = {
   },
 };
 
-// The browser's refresh period, from the animation frames' times, told to
-// the device so that its frames can follow the refreshes; told again when
-// the refreshes move against it.
+// The browser's refresh period, from the times of the first animation
+// frames (asked for one after another until it is known), told to the device
+// so that its frames can follow the refreshes; told again when the refreshes
+// move against it.
 const refreshClock = {
-  times: [], period: 0, grid: 0,
+  times: [], period: 0, grid: 0, previous: null,
+  // The refreshes since the animation frame before, at least one.
   tick(now) {
+    const passed = this.previous === null || this.period === 0 ? 1
+      : Math.max(1, Math.round((now - this.previous) / this.period));
+    this.previous = now;
     if (this.period === 0) {
       this.times.push(now);
-      if (this.times.length < 61) return;
+      if (this.times.length < 61) return passed;
       const gaps = this.times.slice(1).map((time, i) => time - this.times[i]).sort((a, b) => a - b);
       // The middle half of the gaps: a frame the browser skipped is not a period.
       const middle = gaps.slice(gaps.length / 4, (3 * gaps.length) / 4);
       this.period = middle.reduce((sum, gap) => sum + gap, 0) / middle.length;
     } else {
       const phase = ((now - this.grid) % this.period + this.period) % this.period;
-      if (Math.min(phase, this.period - phase) < this.period / 4) return;
+      if (Math.min(phase, this.period - phase) < this.period / 4) return passed;
     }
     this.grid = now;
     page.canvas.dataset.following = String(Module._plasma_follow_refresh(this.period, now));
     page.canvas.dataset.refreshMs = this.period.toFixed(3);
+    return passed;
   },
 };
 
@@ -388,11 +398,21 @@ function draw() {
   if (overrun) page.end(1, `plasma-demo: ${overrun}`);
 }
 
-// Only a new frame is drawn; the canvas keeps showing the last.
+// Only a new frame is drawn; the canvas keeps showing the last. An animation
+// frame is asked for when the host says the program drew one (and one after
+// another until the refresh period is known).
+let animationAsked = false;
 function animate(now) {
+  animationAsked = false;
   if (page.ended || page.failed) return;
-  refreshClock.tick(now);
-  if (stats.refresh(Module._plasma_frames_drawn(), now) || page.drawn === 0) draw();
+  const passed = refreshClock.tick(now);
+  if (stats.refresh(Module._plasma_frames_drawn(), now, passed) || page.drawn === 0) draw();
+  if (refreshClock.period === 0) askAnimation();
+}
+
+function askAnimation() {
+  if (animationAsked || page.ended || page.failed) return;
+  animationAsked = true;
   requestAnimationFrame(animate);
 }
 
@@ -564,7 +584,7 @@ self.addEventListener('unhandledrejection', afterFailure);
 page.begin = () => {
   page.loaded = true;
   setStatus('running', 'running');
-  requestAnimationFrame(animate);
+  askAnimation();
 };
 
 // The page compiles plasma.wasm itself, so that a file missing or broken is
@@ -589,6 +609,7 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   plasmaPage: {
+    frameDrawn: () => { if (page.loaded) askAnimation(); },
     showMessageBox: page.showMessageBox,
     ended: (status, line) => page.end(status, line),
   },

@@ -47,7 +47,7 @@ async function measure(presenter, speed) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument((name) => { self.plasmaPresenter = name; }, presenter);
   await page.goto(`${base}site/?speed=${speed}`);
-  await page.waitForFunction(() => Number(document.getElementById('screen').dataset.drawn) > 2,
+  await page.waitForFunction(() => plasmaStats().shown > 2,
                              { timeout: 30000 });
   await sleep(1500);  // past the start
   const shown = await page.$eval('#screen', (canvas) => canvas.dataset.presenter);

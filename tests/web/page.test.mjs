@@ -298,7 +298,9 @@ function screenPixels(at) {
            left: at.left * at.ratio, top: at.top * at.ratio };
 }
 
-const whole = (value) => Math.abs(value - Math.round(value)) < 1e-6;
+// Layout keeps places in 64ths of a CSS pixel and snaps them to screen
+// pixels as it paints: within that, a place is whole.
+const whole = (value) => Math.abs(value - Math.round(value)) < 1 / 32;
 
 // At every pixel ratio each device pixel is the same whole number of screen
 // pixels each way (at 1.25 a scale of whole CSS pixels gives 2 or 3), as
@@ -315,7 +317,7 @@ test('each device pixel is a whole number of screen pixels at ratios 1 to 3, and
     const wide = screenPixels(large);
     t.diagnostic(`ratio ${ratio}: ${wide.across} screen pixels a device pixel`);
     for (const [name, value] of Object.entries(wide)) assert.ok(whole(value), `ratio ${ratio}: ${name} ${value}`);
-    assert.equal(wide.across, wide.down, `ratio ${ratio}`);
+    assert.equal(Math.round(wide.across), Math.round(wide.down), `ratio ${ratio}`);
     // The page's own choice is at most 3 CSS pixels a device pixel: the largest
     // whole number of screen pixels within that.
     assert.ok(wide.across / ratio <= 3 && wide.across + 1 > 3 * ratio, `ratio ${ratio}: ${wide.across}`);
@@ -402,14 +404,17 @@ for (const c of [
 // What the command line asks to be printed is shown on the page.
 for (const c of [
   { query: '?version', message: /^plasma-demo \d+\.\d+\.\d+/ },
-  { query: '?help', message: /--display WxH/ },
+  // Only what the page takes, and how a run ends there.
+  { query: '?help', message: /--display WxH/, absent: /--headless|--window|--screenshot|SIGINT/ },
   { query: '?check&display=320x320', message: /^the options are sound/ },
 ]) {
   test(`${c.query}: what it prints is on the page, and status 0`, async () => {
     const page = await open(c.query);
     const end = await ended(page);
     assert.deepEqual({ status: end.status, words: end.words }, { status: 0, words: 'ended' });
-    assert.match(await textOf(page, '#message'), c.message);
+    const message = await textOf(page, '#message');
+    assert.match(message, c.message);
+    if (c.absent) assert.doesNotMatch(message, c.absent);
     await done(page);
   });
 }

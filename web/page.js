@@ -398,16 +398,26 @@ function draw() {
   if (overrun) page.end(1, `plasma-demo: ${overrun}`);
 }
 
-// Only a new frame is drawn; the canvas keeps showing the last. An animation
-// frame is asked for when the host says the program drew one (and one after
-// another until the refresh period is known).
+// Only a new frame is drawn; the canvas keeps showing the last. Animation
+// frames are asked for one after another while the refreshes find new frames
+// (and until the refresh period is known); after two refreshes that found
+// none, only when the host says the program drew one. Stopping and starting
+// them costs the browser more than asking at each refresh, so a pace near
+// the refresh keeps asking, and a slow one (--speed 10) asks for little more
+// than its frames.
 let animationAsked = false;
+let emptyRefreshes = 0;
 function animate(now) {
   animationAsked = false;
   if (page.ended || page.failed) return;
   const passed = refreshClock.tick(now);
-  if (stats.refresh(Module._plasma_frames_drawn(), now, passed) || page.drawn === 0) draw();
-  if (refreshClock.period === 0) askAnimation();
+  if (stats.refresh(Module._plasma_frames_drawn(), now, passed) || page.drawn === 0) {
+    draw();
+    emptyRefreshes = 0;
+  } else {
+    ++emptyRefreshes;
+  }
+  if (refreshClock.period === 0 || emptyRefreshes < 2) askAnimation();
 }
 
 function askAnimation() {

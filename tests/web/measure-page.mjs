@@ -1,9 +1,11 @@
 // What the page's tab costs in headless chromium (renderer and GPU process,
 // % of one core), for each way the page can put its frames on the canvas and
 // each pace: node tests/web/measure-page.mjs [--seconds S] [--rounds N]
-// [--presenters a,b] [--speeds 60,10]. The rounds take the cases in turn, so
-// that a machine's changing load falls on all of them; the median is given.
-// PLASMA_WEB_DIR and PLASMA_CHROMIUM as for page.test.mjs.
+// [--presenters a,b] [--speeds 60,10] [--sites name=DIR,...]. The rounds take
+// the cases in turn, so that a machine's changing load falls on all of them;
+// the median is given. --sites compares builds of the page (an older one is
+// measured with its own way of drawing); by default the one in
+// PLASMA_WEB_DIR, PLASMA_CHROMIUM as for page.test.mjs.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -23,6 +25,7 @@ const { values: options } = parseArgs({
     rounds: { type: 'string', default: '3' },
     presenters: { type: 'string', default: 'putImageData,imageBitmap,webgl' },
     speeds: { type: 'string', default: '60,10' },
+    sites: { type: 'string', default: `now=${webDir}` },
   },
 });
 const seconds = Number(options.seconds), rounds = Number(options.rounds);
@@ -32,9 +35,15 @@ if (!(seconds > 0) || !(rounds >= 1)) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const server = spawn('python3', [path.join(root, 'web/serve.py'), webDir, '0'],
-                     { stdio: ['ignore', 'pipe', 'ignore'] });
-const base = await new Promise((resolve) => server.stdout.once('data', (line) => resolve(String(line).trim())));
+const servers = [];
+const sites = [];
+for (const site of options.sites.split(',')) {
+  const [name, dir] = site.split('=');
+  const server = spawn('python3', [path.join(root, 'web/serve.py'), dir, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  servers.push(server);
+  const base = await new Promise((resolve) => server.stdout.once('data', (line) => resolve(String(line).trim())));
+  sites.push({ name, base });
+}
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-measure-'));
 const browser = await puppeteer.launch({
   executablePath: process.env.PLASMA_CHROMIUM || '/usr/bin/chromium',
@@ -43,19 +52,23 @@ const browser = await puppeteer.launch({
          '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 
-async function measure(presenter, speed) {
+// What the page counted; an older page counted only its draws.
+const countsOf = (page) => page.evaluate(() => (self.plasmaStats ? plasmaStats()
+  : { shown: Number(document.getElementById('screen').dataset.drawn), refreshes: 0, seconds: performance.now() / 1000 }));
+
+async function measure(base, presenter, speed) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument((name) => { self.plasmaPresenter = name; }, presenter);
   await page.goto(`${base}site/?speed=${speed}`);
-  await page.waitForFunction(() => plasmaStats().shown > 2,
+  await page.waitForFunction(() => Number(document.getElementById('screen').dataset.drawn) > 2,
                              { timeout: 30000 });
   await sleep(1500);  // past the start
-  const shown = await page.$eval('#screen', (canvas) => canvas.dataset.presenter);
+  const shown = await page.$eval('#screen', (canvas) => canvas.dataset.presenter || 'putImageData');
   const before = cpuSeconds(browser.process().pid);
-  const startCounts = await page.evaluate(() => plasmaStats());
+  const startCounts = await countsOf(page);
   await sleep(seconds * 1000);
   const after = cpuSeconds(browser.process().pid);
-  const counts = await page.evaluate(() => plasmaStats());
+  const counts = await countsOf(page);
   await page.close();
   const span = counts.seconds - startCounts.seconds;
   return {
@@ -71,17 +84,19 @@ const results = new Map();
 try {
   for (let round = 0; round < rounds; ++round) {
     for (const speed of options.speeds.split(',')) {
-      for (const presenter of options.presenters.split(',')) {
-        const key = `${presenter} speed ${speed}`;
-        const result = await measure(presenter, speed);
-        if (!results.has(key)) results.set(key, []);
-        results.get(key).push(result);
+      for (const { name, base } of sites) {
+        for (const presenter of options.presenters.split(',')) {
+          const key = `${sites.length > 1 ? `${name}: ` : ''}${presenter} speed ${speed}`;
+          const result = await measure(base, presenter, speed);
+          if (!results.has(key)) results.set(key, []);
+          results.get(key).push(result);
+        }
       }
     }
   }
 } finally {
   await browser.close();
-  server.kill();
+  for (const server of servers) server.kill();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 

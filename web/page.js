@@ -1,7 +1,8 @@
-// The page around the emulated handheld. Its thread only draws the screen at
-// each animation frame and hands input to the device; the program and the
-// host run on workers. The address's query string is plasma-demo's command
-// line: ?name=value is --name=value, and ?name alone is --name.
+// The page around the emulated handheld. Its thread only draws the screen,
+// at an animation frame when the program drew a new frame, and hands input
+// to the device; the program and the host run on workers. The address's
+// query string is plasma-demo's command line: ?name=value is --name=value,
+// and ?name alone is --name.
 'use strict';
 
 const page = {

@@ -1,4 +1,4 @@
-// What the page's own thread calls: the screen at each animation frame, the
+// What the page's own thread calls: the screen when it draws a frame, the
 // user's input and the dialog's answer. The program runs on while these run.
 #include <emscripten.h>
 

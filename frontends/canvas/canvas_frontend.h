@@ -25,10 +25,11 @@ public:
     // nothing still costs the browser most of what one that draws does.
     void Present() override;
     int ShowMessageBox(const device::MessageBoxRequest& request) override;
-    // A look for a new frame a quarter of a 60 Hz refresh, so that the page
-    // hears of it before the refresh after it; a look costs the worker
-    // little and the page nothing.
-    Clock::duration FrameInterval() const override { return std::chrono::milliseconds(4); }
+    // A look for a new frame once a 60 Hz refresh: the page draws at each
+    // animation frame while frames keep coming, and hears of a frame after a
+    // pause within a refresh. Looking every 4 ms cost the tab about 7% of a
+    // core more at the default pace (tests/web/measure-page.mjs).
+    Clock::duration FrameInterval() const override { return std::chrono::milliseconds(16); }
 
     void Answer(int button);
 

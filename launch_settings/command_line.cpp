@@ -21,15 +21,16 @@ std::string Description(const SettingRow& row) {
 
 // The command line's options, one for each row that has one. CLI11 checks
 // only their form; the table's rules are checked once, by
-// ApplyLaunchSettings, for every host alike.
-void Define(CLI::App& app, std::vector<std::string>& values) {
+// ApplyLaunchSettings, for every host alike. The page's help leaves out
+// what the page refuses.
+void Define(CLI::App& app, std::vector<std::string>& values, UsageFor host) {
     cli::SetUp(app);
-    app.footer(launch::kProgramFooter);
+    app.footer(host == UsageFor::kPage ? launch::kPageFooter : launch::kProgramFooter);
     const std::vector<SettingRow>& rows = launch::Settings();
     values.assign(rows.size(), std::string());
     for (size_t i = 0; i < rows.size(); ++i) {
         const SettingRow& row = rows[i];
-        if (row.option == nullptr) {
+        if (row.option == nullptr || (host == UsageFor::kPage && row.pageRefusal != nullptr)) {
             continue;
         }
         if (row.valueName != nullptr) {
@@ -45,17 +46,17 @@ void Define(CLI::App& app, std::vector<std::string>& values) {
 
 }  // namespace
 
-std::string LaunchUsage() {
+std::string LaunchUsage(UsageFor host) {
     CLI::App app(launch::kProgramDescription, "plasma-demo");
     std::vector<std::string> values;
-    Define(app, values);
+    Define(app, values, host);
     return cli::Help(app);
 }
 
 LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
     CLI::App app(launch::kProgramDescription, "plasma-demo");
     std::vector<std::string> values;
-    Define(app, values);
+    Define(app, values, UsageFor::kCommandLine);
     const cli::Request request = cli::Parse(app, std::vector<std::string>(argv + 1, argv + argc));
     LaunchOptions options;
     if (request == cli::Request::kHelp) {

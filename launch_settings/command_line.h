@@ -10,5 +10,9 @@
 // applies them.
 LaunchOptions ParseLaunchOptions(int argc, const char* const* argv);
 
+// Who the help is for: plasma-demo's command line, or the page's address,
+// which lists only the options the page takes and how a run there ends.
+enum class UsageFor { kCommandLine, kPage };
+
 // The --help text, made from the table the parse reads.
-std::string LaunchUsage();
+std::string LaunchUsage(UsageFor host = UsageFor::kCommandLine);

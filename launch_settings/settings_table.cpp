@@ -14,6 +14,8 @@ const char* const kProgramDescription = "Runs the plasma on an emulated handheld
 const char* const kProgramFooter =
     "A tap (click), a key or a close request ends the run. SIGINT or SIGTERM\n"
     "requests a close; a second one ends the process at once.";
+const char* const kPageFooter =
+    "A tap (click) or a key on the screen, or Close program, ends the run.";
 
 namespace {
 

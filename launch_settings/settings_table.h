@@ -42,6 +42,8 @@ const SettingRow* FindSetting(const std::string& key);
 // What --help says the program does and how it ends.
 extern const char* const kProgramDescription;
 extern const char* const kProgramFooter;
+// The same for the page, whose run ends by its screen and its Close button.
+extern const char* const kPageFooter;
 
 // Largest values the settings take, shared with their tests.
 constexpr int32_t kMaxPanelSide = 4096;

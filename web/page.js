@@ -1,7 +1,8 @@
-// The page around the emulated handheld. Its thread only draws the screen at
-// each animation frame and hands input to the device; the program and the
-// host run on workers. The address's query string is plasma-demo's command
-// line: ?name=value is --name=value, and ?name alone is --name.
+// The page around the emulated handheld. Its thread only draws the screen,
+// at an animation frame when the program drew a new frame, and hands input
+// to the device; the program and the host run on workers. The address's
+// query string is plasma-demo's command line: ?name=value is --name=value,
+// and ?name alone is --name.
 'use strict';
 
 const page = {
@@ -13,6 +14,7 @@ const page = {
   close: document.getElementById('close'),
   play: document.getElementById('play'),
   pending: document.getElementById('pending'),
+  stats: document.getElementById('stats'),
   loaded: false,  // the program's module is there to call
   ended: false,
   failed: false,  // a file of the site, or the toolkit, failed: the module is not called again
@@ -162,51 +164,266 @@ function hookSettings() {
 }
 
 // The scale every host chooses (the options', or the largest that fits), in
-// the room the page leaves the screen; a display larger than that room is
-// shrunk to fit it (the canvas keeps every pixel).
-function chooseScale(width, height) {
-  const roomWidth = Math.max(0, innerWidth - 32), roomHeight = Math.max(0, innerHeight - 160);
+// whole screen pixels per device pixel at the window's pixel ratio, in the
+// room the page leaves the screen; a display larger than that room is shrunk
+// to fit it (the canvas keeps every pixel).
+function chooseScale(width, height, ratio) {
+  const roomWidth = Math.max(0, innerWidth - 32) * ratio;
+  const roomHeight = Math.max(0, innerHeight - 160) * ratio;
   const fit = Math.min(roomWidth / width, roomHeight / height);
   if (fit < 1) return Math.max(fit, 1 / 64);
-  return Module._plasma_window_scale(roomWidth, roomHeight);
+  return Module._plasma_window_scale(Math.floor(roomWidth), Math.floor(roomHeight), ratio);
+}
+
+// The canvas's CSS size for `scale` screen pixels a device pixel, and its
+// place moved onto whole screen pixels (the page's margins and text may
+// leave it between two), so that every device pixel covers the same number
+// of them.
+function fitScreen() {
+  const canvas = page.canvas;
+  const ratio = devicePixelRatio || 1;
+  const scale = chooseScale(canvas.width, canvas.height, ratio);
+  canvas.style.width = `${canvas.width * scale / ratio}px`;
+  canvas.style.height = `${canvas.height * scale / ratio}px`;
+  canvas.style.transform = '';
+  const box = canvas.getBoundingClientRect();
+  const nudge = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
+  const [x, y] = [nudge(box.left + scrollX), nudge(box.top + scrollY)];
+  if (x !== 0 || y !== 0) canvas.style.transform = `translate(${x}px, ${y}px)`;
+  canvas.dataset.scale = String(scale);
+  canvas.dataset.pixelRatio = String(ratio);
+}
+
+// A change of the window's size or pixel ratio (a zoom, another screen)
+// fits the screen again, and a change above it places it again.
+function hookFitting() {
+  let ratioQuery = null;
+  const watchRatio = () => {
+    ratioQuery?.removeEventListener('change', refit);
+    ratioQuery = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+    ratioQuery.addEventListener('change', refit);
+  };
+  function refit() {
+    watchRatio();
+    if (page.drawn > 0) fitScreen();
+  }
+  watchRatio();
+  addEventListener('resize', refit);
+  // What sits above the screen changing height moves it off whole pixels.
+  const above = new ResizeObserver(() => { if (page.drawn > 0) fitScreen(); });
+  for (const element of [settings.form, page.status, page.play]) above.observe(element);
 }
 
 // The heap may have grown since the toolkit's views of it were made.
-function heapBytes() {
-  return HEAPU8.buffer === wasmMemory.buffer ? HEAPU8 : new Uint8Array(wasmMemory.buffer);
+function heapBuffer() {
+  return HEAPU8.buffer === wasmMemory.buffer ? HEAPU8.buffer : wasmMemory.buffer;
 }
 
-let image = null;
+// How the page puts the device's pixels on the canvas: putImageData of the
+// widened pixels (the one chosen: docs/performance.md has what each way
+// costs), an ImageBitmap of them, or the 5-6-5 pixels as a WebGL texture
+// drawn with nearest sampling. `self.plasmaPresenter`, set before the page
+// loads, picks another, for measuring them.
+const kPresenters = {
+  putImageData(canvas) {
+    const context = canvas.getContext('2d');
+    let image = null;
+    return {
+      widen: true,
+      show(buffer, pointer, width, height) {
+        if (image === null || image.width !== width || image.height !== height) {
+          image = new ImageData(width, height);
+        }
+        // Shared memory cannot back an ImageData: the pixels are copied out.
+        image.data.set(new Uint8Array(buffer, pointer, width * height * 4));
+        context.putImageData(image, 0, 0);
+      },
+    };
+  },
+  imageBitmap(canvas) {
+    const context = canvas.getContext('bitmaprenderer');
+    let pending = false;
+    return {
+      widen: true,
+      show(buffer, pointer, width, height) {
+        if (pending) return;  // the one before is still being made
+        const image = new ImageData(width, height);
+        image.data.set(new Uint8Array(buffer, pointer, width * height * 4));
+        pending = true;
+        createImageBitmap(image).then((bitmap) => {
+          pending = false;
+          if (canvas.width === width && canvas.height === height) context.transferFromImageBitmap(bitmap);
+        });
+      },
+    };
+  },
+  webgl(canvas) {
+    const gl = canvas.getContext('webgl', { antialias: false, alpha: false, depth: false });
+    if (gl === null) return kPresenters.putImageData(canvas);
+    const shader = (type, source) => {
+      const made = gl.createShader(type);
+      gl.shaderSource(made, source);
+      gl.compileShader(made);
+      return made;
+    };
+    const program = gl.createProgram();
+    gl.attachShader(program, shader(gl.VERTEX_SHADER,
+      'attribute vec2 at; varying vec2 uv; void main() {' +
+      ' uv = vec2(at.x, 1.0 - at.y) * 0.5 + 0.5; gl_Position = vec4(at, 0.0, 1.0); }'));
+    gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+      'precision mediump float; varying vec2 uv; uniform sampler2D screen;' +
+      ' void main() { gl_FragColor = texture2D(screen, uv); }'));
+    gl.linkProgram(program);
+    gl.useProgram(program);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+      [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+      gl.texParameteri(gl.TEXTURE_2D, name, value);
+    }
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 2);
+    return {
+      widen: false,
+      show(buffer, pointer, width, height) {
+        gl.viewport(0, 0, width, height);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, width, height, 0, gl.RGB, gl.UNSIGNED_SHORT_5_6_5,
+                      new Uint16Array(buffer, pointer, width * height));
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      },
+    };
+  },
+};
+
+// The browser's refreshes against the device's frames: a refresh shows a
+// frame when the program drew one since the refresh before, and otherwise
+// repeats the one on show; frames drawn beyond one between two refreshes were
+// never shown (drops). The page looks only at the refreshes it asked for;
+// those it let pass, with nothing new to show, count as repeats. Counted over
+// the time the program drew.
+const stats = {
+  seen: 0, refreshes: 0, shown: 0, drops: 0, first: null, previous: null, last: null,
+  // An animation frame at `now`, `passed` refreshes after the one before.
+  refresh(framesDrawn, now, passed) {
+    const fresh = framesDrawn - this.seen;
+    this.seen = framesDrawn;
+    if (this.first === null) {
+      if (fresh === 0) {
+        this.previous = now;
+        return false;
+      }
+      this.first = this.previous ?? now;
+      passed = 1;
+    }
+    this.last = now;
+    this.refreshes += passed;
+    if (fresh === 0) return false;
+    ++this.shown;
+    this.drops += fresh - 1;
+    return true;
+  },
+  // What the page has counted, for a look from outside (its tests).
+  counts() {
+    return { refreshes: this.refreshes, shown: this.shown, repeats: this.refreshes - this.shown,
+             drops: this.drops, seconds: this.first === null ? 0 : (this.last - this.first) / 1000 };
+  },
+  line() {
+    const seconds = this.first === null ? 0 : (this.last - this.first) / 1000;
+    const rate = (count) => (seconds > 0 ? count / seconds : 0).toFixed(1);
+    const repeats = this.refreshes - this.shown;
+    return `plasma-demo: ${seconds.toFixed(2)} s drawn, ${this.refreshes} refreshes ` +
+      `(${rate(this.refreshes)}/s), ${this.shown} frames shown (${rate(this.shown)}/s), ` +
+      `${repeats} repeats (${rate(repeats)}/s), ${this.drops} drops (${rate(this.drops)}/s)`;
+  },
+};
+
+// The browser's refresh period, from the times of the first animation
+// frames (asked for one after another until it is known), told to the device
+// so that its frames can follow the refreshes; told again when the refreshes
+// move against it.
+const refreshClock = {
+  times: [], period: 0, grid: 0, previous: null,
+  // The refreshes since the animation frame before, at least one.
+  tick(now) {
+    const passed = this.previous === null || this.period === 0 ? 1
+      : Math.max(1, Math.round((now - this.previous) / this.period));
+    this.previous = now;
+    if (this.period === 0) {
+      this.times.push(now);
+      if (this.times.length < 61) return passed;
+      const gaps = this.times.slice(1).map((time, i) => time - this.times[i]).sort((a, b) => a - b);
+      // The middle half of the gaps: a frame the browser skipped is not a period.
+      const middle = gaps.slice(gaps.length / 4, (3 * gaps.length) / 4);
+      this.period = middle.reduce((sum, gap) => sum + gap, 0) / middle.length;
+    } else {
+      const phase = ((now - this.grid) % this.period + this.period) % this.period;
+      if (Math.min(phase, this.period - phase) < this.period / 4) return passed;
+    }
+    this.grid = now;
+    page.canvas.dataset.following = String(Module._plasma_follow_refresh(this.period, now));
+    page.canvas.dataset.refreshMs = this.period.toFixed(3);
+    return passed;
+  },
+};
+
+self.plasmaStats = () => stats.counts();
+
+let presenter = null;
 function draw() {
-  const pointer = Module._plasma_scan_out();
+  const canvas = page.canvas;
+  if (presenter === null) {
+    const name = self.plasmaPresenter in kPresenters ? self.plasmaPresenter : 'putImageData';
+    presenter = kPresenters[name](canvas);
+    canvas.dataset.presenter = name;
+  }
+  const pointer = Module._plasma_scan_out(presenter.widen ? 1 : 0);
   if (pointer === 0) {
     const shortage = UTF8ToString(Module._plasma_scan_out_failure());
     if (shortage) page.end(1, `plasma-demo: ${shortage}`);
     return;
   }
   const width = Module._plasma_screen_width(), height = Module._plasma_screen_height();
-  if (image === null || image.width !== width || image.height !== height) {
-    page.canvas.width = width;
-    page.canvas.height = height;
-    const scale = chooseScale(width, height);
-    page.canvas.style.width = `${width * scale}px`;
-    page.canvas.style.height = `${height * scale}px`;
-    page.canvas.dataset.scale = String(scale);
-    image = new ImageData(width, height);
+  const resized = canvas.width !== width || canvas.height !== height;
+  if (resized) {
+    canvas.width = width;
+    canvas.height = height;
   }
-  // Shared memory cannot back an ImageData: the pixels are copied out.
-  image.data.set(heapBytes().subarray(pointer, pointer + width * height * 4));
-  page.canvas.getContext('2d').putImageData(image, 0, 0);
-  page.canvas.dataset.published = String(Module._plasma_scanned_published());
-  if (page.drawn++ === 0) page.canvas.dataset.firstFrameMs = performance.now().toFixed(1);
-  page.canvas.dataset.drawn = String(page.drawn);
+  if (resized || page.drawn === 0) fitScreen();
+  presenter.show(heapBuffer(), pointer, width, height);
+  canvas.dataset.published = String(Module._plasma_scanned_published());
+  if (page.drawn++ === 0) canvas.dataset.firstFrameMs = performance.now().toFixed(1);
+  canvas.dataset.drawn = String(page.drawn);
   const overrun = UTF8ToString(Module._plasma_check_margins());
   if (overrun) page.end(1, `plasma-demo: ${overrun}`);
 }
 
-function animate() {
+// Only a new frame is drawn; the canvas keeps showing the last. Animation
+// frames are asked for one after another while the refreshes find new frames
+// (and until the refresh period is known); after two refreshes that found
+// none, only when the host says the program drew one. Stopping and starting
+// them costs the browser more than asking at each refresh, so a pace near
+// the refresh keeps asking, and a slow one (--speed 10) asks for little more
+// than its frames.
+let animationAsked = false;
+let emptyRefreshes = 0;
+function animate(now) {
+  animationAsked = false;
   if (page.ended || page.failed) return;
-  draw();
+  const passed = refreshClock.tick(now);
+  if (stats.refresh(Module._plasma_frames_drawn(), now, passed) || page.drawn === 0) {
+    draw();
+    emptyRefreshes = 0;
+  } else {
+    ++emptyRefreshes;
+  }
+  if (refreshClock.period === 0 || emptyRefreshes < 2) askAnimation();
+}
+
+function askAnimation() {
+  if (animationAsked || page.ended || page.failed) return;
+  animationAsked = true;
   requestAnimationFrame(animate);
 }
 
@@ -304,7 +521,11 @@ const reasonOf = (line) => line.replace(/^plasma-demo: /, '');
 page.end = (status, line) => {
   if (page.ended) return;
   page.ended = true;
-  if (page.loaded && !page.failed) draw();
+  if (page.loaded && !page.failed) {
+    draw();
+    page.stats.textContent = stats.line();
+    console.log(stats.line());
+  }
   let words;
   if (status === 0) {
     words = page.lastInput ? `ended: ${page.lastInput}` : 'ended';
@@ -374,7 +595,7 @@ self.addEventListener('unhandledrejection', afterFailure);
 page.begin = () => {
   page.loaded = true;
   setStatus('running', 'running');
-  requestAnimationFrame(animate);
+  askAnimation();
 };
 
 // The page compiles plasma.wasm itself, so that a file missing or broken is
@@ -399,6 +620,7 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   plasmaPage: {
+    frameDrawn: () => { if (page.loaded) askAnimation(); },
     showMessageBox: page.showMessageBox,
     ended: (status, line) => page.end(status, line),
   },
@@ -468,4 +690,5 @@ makeControls();
 showSettings();
 hookSettings();
 hookInput();
+hookFitting();
 isolate();

@@ -1,7 +1,10 @@
-// What the page's own thread calls: the screen at each animation frame, the
+// What the page's own thread calls: the screen when it draws a frame, the
 // user's input and the dialog's answer. The program runs on while these run.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -41,16 +44,44 @@ EMSCRIPTEN_KEEPALIVE int plasma_screen_height() {
     return device::ScreenHeight();
 }
 
-// The screen's scale in a room of the page's, as every host chooses it.
-EMSCRIPTEN_KEEPALIVE int plasma_window_scale(int roomWidth, int roomHeight) {
-    return ChooseWindowScale(PageWindowScale(), roomWidth, roomHeight, device::ScreenWidth(),
+// The screen's scale, as every host chooses it, in whole screen pixels of a
+// room measured in them: the options' scale and the largest chosen are in
+// the page's CSS pixels, `pixelRatio` screen pixels each, so that at any
+// ratio each device pixel is a whole number of screen pixels.
+EMSCRIPTEN_KEEPALIVE int plasma_window_scale(int roomWidth, int roomHeight, double pixelRatio) {
+    WindowScale scale = PageWindowScale();
+    if (scale.given > 0) {
+        scale.given = std::max(1, static_cast<int32_t>(std::lround(scale.given * pixelRatio)));
+    }
+    scale.largestChosen =
+        std::max(1, static_cast<int32_t>(std::floor(scale.largestChosen * pixelRatio)));
+    return ChooseWindowScale(scale, roomWidth, roomHeight, device::ScreenWidth(),
                              device::ScreenHeight());
 }
 
-// The screen as the panel shows it now, widened to RGBA bytes for the canvas;
-// null before the device exists, or when there is no memory for the copy
-// (plasma_scan_out_failure says so).
-EMSCRIPTEN_KEEPALIVE uint8_t* plasma_scan_out() {
+// Frames the program has drawn so far: the page draws only when this moved.
+EMSCRIPTEN_KEEPALIVE double plasma_frames_drawn() {
+    return static_cast<double>(device::FramesDrawn());
+}
+
+// The page refreshes every `periodMs`, one refresh at `refreshAtMs` (the
+// page's clock, performance.now()): the device's frames follow them where
+// its pace is close enough. True when they do.
+EMSCRIPTEN_KEEPALIVE int plasma_follow_refresh(double periodMs, double refreshAtMs) {
+    using std::chrono::duration;
+    using std::chrono::nanoseconds;
+    const auto now = std::chrono::steady_clock::now();
+    const auto ago = std::chrono::duration_cast<nanoseconds>(
+        duration<double, std::milli>(emscripten_get_now() - refreshAtMs));
+    const auto period =
+        std::chrono::duration_cast<nanoseconds>(duration<double, std::milli>(periodMs));
+    return device::FollowRefresh(period, now - ago) ? 1 : 0;
+}
+
+// The screen as the panel shows it now: 5-6-5 pixels, or widened to RGBA
+// bytes when `widen`; null before the device exists, or when there is no
+// memory for the copy (plasma_scan_out_failure says so).
+EMSCRIPTEN_KEEPALIVE void* plasma_scan_out(int widen) {
     const size_t count =
         static_cast<size_t>(device::ScreenWidth()) * static_cast<size_t>(device::ScreenHeight());
     if (count == 0) {
@@ -58,7 +89,7 @@ EMSCRIPTEN_KEEPALIVE uint8_t* plasma_scan_out() {
     }
     try {
         gScreen.resize(count);
-        gRgba.resize(count * 4);
+        gRgba.resize(widen != 0 ? count * 4 : 0);
     } catch (const std::bad_alloc&) {
         gScanOutFailure = "not enough memory to show the screen";
         return nullptr;
@@ -69,6 +100,9 @@ EMSCRIPTEN_KEEPALIVE uint8_t* plasma_scan_out() {
     device::CopyScreen(gScreen.data());
     const uint64_t after = device::PublishedFrames();
     gScannedPublished = before == after ? static_cast<double>(before) : -1;
+    if (widen == 0) {
+        return gScreen.data();
+    }
     WidenToRgba(gScreen.data(), count, gRgba.data());
     return gRgba.data();
 }

@@ -39,7 +39,7 @@ int Run(int argc, char** argv, std::string* message) {
     CheckStaticDataAddresses();
     LaunchOptions options = ParseLaunchOptions(argc, argv);
     if (options.help) {
-        *message = LaunchUsage();
+        *message = LaunchUsage(UsageFor::kPage);
         return 0;
     }
     if (options.version) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/device.h"
+
 namespace {
 std::atomic<CanvasFrontend*> gFrontend{nullptr};
 }  // namespace
@@ -28,6 +30,14 @@ void CanvasFrontend::Wake() {
         wakePending_ = true;
     }
     woken_.notify_one();
+}
+
+void CanvasFrontend::Present() {
+    const uint64_t drawn = device::FramesDrawn();
+    if (drawn != framesTold_) {
+        framesTold_ = drawn;
+        MAIN_THREAD_ASYNC_EM_ASM({ Module.plasmaPage.frameDrawn(); });
+    }
 }
 
 int CanvasFrontend::ShowMessageBox(const device::MessageBoxRequest& request) {

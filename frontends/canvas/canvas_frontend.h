@@ -1,14 +1,16 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "frontends/frontend.h"
 
 // A browser page in front of the device. The page's own thread draws the
-// screen at each animation frame and hands input straight to the device, so
-// this front-end, on the host's thread, only waits and shows message boxes:
-// as a dialog in the page, answered through AnswerCanvasMessageBox.
+// screen at an animation frame and hands input straight to the device, so
+// this front-end, on the host's thread, only tells it of new frames, waits
+// and shows message boxes: as a dialog in the page, answered through
+// AnswerCanvasMessageBox.
 class CanvasFrontend : public Frontend {
 public:
     CanvasFrontend();
@@ -18,10 +20,16 @@ public:
 
     void PumpInput(Clock::time_point deadline) override;
     void Wake() override;
-    void Present() override {}
+    // Tells the page when the program has drawn a new frame, so that the page
+    // asks for an animation frame only then: an animation frame that draws
+    // nothing still costs the browser most of what one that draws does.
+    void Present() override;
     int ShowMessageBox(const device::MessageBoxRequest& request) override;
-    // Only the schedule's input and the device's wakes come this way.
-    Clock::duration FrameInterval() const override { return std::chrono::milliseconds(100); }
+    // A look for a new frame once a 60 Hz refresh: the page draws at each
+    // animation frame while frames keep coming, and hears of a frame after a
+    // pause within a refresh. Looking every 4 ms cost the tab about 7% of a
+    // core more at the default pace (tests/web/measure-page.mjs).
+    Clock::duration FrameInterval() const override { return std::chrono::milliseconds(16); }
 
     void Answer(int button);
 
@@ -29,6 +37,7 @@ private:
     std::mutex mutex_;
     std::condition_variable woken_;
     bool wakePending_ = false;
+    uint64_t framesTold_ = 0;
     int answer_ = 0;  // 0 while the dialog is open
 };
 

@@ -64,6 +64,9 @@ NOT_RUN = {
     "arm-mingw32ce-dlltool -d gx.def -l libgx.a": "the real device's toolchain, not in Debian",
     "dumpbin /exports gx.dll": "the real device's gx.dll and Microsoft's tools",
     "objdump -p": "on the real device's gx.dll",
+    "node tests/web/measure-page.mjs --seconds 4 --rounds 3 --speeds 60,10":
+        "needs the web preset's build, chromium and tests/web's npm packages (minutes); "
+        "the web stage measures the tab the same way (tests/web/browser_cpu.mjs)",
     "python3 -m http.server":
         "a plain static server, named in prose; the web stage serves the page with it",
 }

@@ -54,40 +54,71 @@ std::string Summary(const LaunchOptions& o) {
            "] check" + std::to_string(o.check) + " stats" + std::to_string(o.stats);
 }
 
-TEST(SettingsTable, HelpShowsEveryOptionWithItsValueHelpAndDefault) {
-    const std::string help = LaunchUsage();
-    for (const SettingRow& row : launch::Settings()) {
-        if (row.option == nullptr) {
-            continue;
-        }
-        SCOPED_TRACE(row.option);
-        const std::string named =
-            std::string(row.option) +
-            (row.valueName != nullptr ? std::string(" ") + row.valueName : "");
-        EXPECT_NE(help.find("  " + named + " "), std::string::npos) << help;
+// plasma-demo's help lists every option; the page's, from the same table,
+// only those the page takes, and how a run ends there (no signals).
+TEST(SettingsTable, HelpShowsEachOptionItsHostTakesWithItsValueHelpAndDefault) {
+    const struct {
+        UsageFor host;
+        bool (*lists)(const SettingRow&);
+        const char* endsWith;
+        const char* notSaid;
+    } cases[] = {
+        {UsageFor::kCommandLine, [](const SettingRow&) { return true; }, launch::kProgramFooter,
+         "Close program"},
+        {UsageFor::kPage, [](const SettingRow& row) { return row.pageRefusal == nullptr; },
+         launch::kPageFooter, "SIGINT"},
+    };
+    for (const auto& c : cases) {
+        const std::string help = LaunchUsage(c.host);
+        SCOPED_TRACE(help);
         // Help wraps its lines: compare words.
         std::string flat;
-        for (char c : help) {
-            flat += c == '\n' ? ' ' : c;
+        for (char ch : help) {
+            flat += ch == '\n' ? ' ' : ch;
         }
         std::string squeezed;
-        for (char c : flat) {
-            if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') {
-                squeezed += c;
+        for (char ch : flat) {
+            if (ch != ' ' || squeezed.empty() || squeezed.back() != ' ') {
+                squeezed += ch;
             }
         }
-        EXPECT_NE(squeezed.find(row.help.substr(0, 40)), std::string::npos) << help;
-        if (!row.defaultValue.empty()) {
-            EXPECT_NE(squeezed.find("(default: " + row.defaultValue + ")"), std::string::npos);
+        int refused = 0;
+        for (const SettingRow& row : launch::Settings()) {
+            if (row.option == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(row.option);
+            const std::string named =
+                std::string(row.option) +
+                (row.valueName != nullptr ? std::string(" ") + row.valueName : "");
+            if (!c.lists(row)) {
+                ++refused;
+                EXPECT_EQ(help.find("  " + named + " "), std::string::npos);
+                continue;
+            }
+            EXPECT_NE(help.find("  " + named + " "), std::string::npos);
+            EXPECT_NE(squeezed.find(row.help.substr(0, 40)), std::string::npos);
+            if (!row.defaultValue.empty()) {
+                EXPECT_NE(squeezed.find("(default: " + row.defaultValue + ")"), std::string::npos);
+            }
         }
-    }
-    // And no option the table does not have.
-    size_t at = 0;
-    while ((at = help.find("\n  --", at)) != std::string::npos) {
-        const size_t end = help.find_first_of(" \n", at + 3);
-        const std::string option = help.substr(at + 3, end - at - 3);
-        EXPECT_TRUE(option == "--help" || launch::FindSetting(option) != nullptr) << option;
-        at = end;
+        if (c.host == UsageFor::kPage) {
+            EXPECT_GT(refused, 0) << "the page takes every option: nothing was left out";
+        }
+        // And no option the table does not have.
+        size_t at = 0;
+        while ((at = help.find("\n  --", at)) != std::string::npos) {
+            const size_t end = help.find_first_of(" \n", at + 3);
+            const std::string option = help.substr(at + 3, end - at - 3);
+            EXPECT_TRUE(option == "--help" || launch::FindSetting(option) != nullptr) << option;
+            at = end;
+        }
+        std::string footer;
+        for (char ch : std::string(c.endsWith)) {
+            footer += ch == '\n' ? ' ' : ch;
+        }
+        EXPECT_NE(squeezed.find(footer), std::string::npos);
+        EXPECT_EQ(help.find(c.notSaid), std::string::npos);
     }
 }
 

@@ -21,6 +21,8 @@ import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
+import { cpuSeconds } from './browser_cpu.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const webDir = process.env.PLASMA_WEB_DIR || path.join(root, 'build/web/web');
 const capture = process.env.PLASMA_CAPTURE ||
@@ -279,6 +281,57 @@ test('displays from 1 to 4096 a side run, and close with status 0', async (t) =>
   }
 });
 
+// Where the screen is and how large, in CSS pixels, against its canvas and
+// the window's pixel ratio.
+const placement = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const box = canvas.getBoundingClientRect();
+  return { width: canvas.width, height: canvas.height, ratio: devicePixelRatio,
+           left: box.left + scrollX, top: box.top + scrollY, cssWidth: box.width,
+           cssHeight: box.height, roomHeight: innerHeight - 160 };
+});
+
+// Screen pixels a device pixel takes across and down, and where the screen's
+// corner falls, in screen pixels: each whole when the device pixels are.
+function screenPixels(at) {
+  return { across: at.cssWidth * at.ratio / at.width, down: at.cssHeight * at.ratio / at.height,
+           left: at.left * at.ratio, top: at.top * at.ratio };
+}
+
+// Layout keeps places in 64ths of a CSS pixel and snaps them to screen
+// pixels as it paints: within that, a place is whole.
+const whole = (value) => Math.abs(value - Math.round(value)) < 1 / 32;
+
+// At every pixel ratio each device pixel is the same whole number of screen
+// pixels each way (at 1.25 a scale of whole CSS pixels gives 2 or 3), as
+// large as the page's choice of CSS pixels allows; a smaller window fits the
+// screen again, still in whole screen pixels.
+test('each device pixel is a whole number of screen pixels at ratios 1 to 3, and after a resize', async (t) => {
+  const page = await newPage();
+  for (const ratio of [1, 1.25, 1.5, 2, 3]) {
+    await page.setViewport({ width: 1024, height: 1200, deviceScaleFactor: ratio });
+    await page.goto(`${base}site/?speed=10`);
+    await plasmaShown(page);
+    const large = await placement(page);
+    assert.equal(large.ratio, ratio);
+    const wide = screenPixels(large);
+    t.diagnostic(`ratio ${ratio}: ${wide.across} screen pixels a device pixel`);
+    for (const [name, value] of Object.entries(wide)) assert.ok(whole(value), `ratio ${ratio}: ${name} ${value}`);
+    assert.equal(Math.round(wide.across), Math.round(wide.down), `ratio ${ratio}`);
+    // The page's own choice is at most 3 CSS pixels a device pixel: the largest
+    // whole number of screen pixels within that.
+    assert.ok(wide.across / ratio <= 3 && wide.across + 1 > 3 * ratio, `ratio ${ratio}: ${wide.across}`);
+    await page.setViewport({ width: 420, height: 520, deviceScaleFactor: ratio });
+    await waitFor(page, (before) => document.getElementById('screen').getBoundingClientRect().width < before,
+                  large.cssWidth);
+    const small = await placement(page);
+    const narrow = screenPixels(small);
+    for (const [name, value] of Object.entries(narrow)) assert.ok(whole(value), `ratio ${ratio}, resized: ${name} ${value}`);
+    assert.ok(small.cssHeight <= small.roomHeight, `ratio ${ratio}: ${small.cssHeight} high in ${small.roomHeight}`);
+  }
+  await done(page);
+});
+
 // What ended the run is said in plain words; after the end, Close is off,
 // the cursor no longer a crosshair, and Restart says it runs it again.
 for (const c of [
@@ -351,14 +404,17 @@ for (const c of [
 // What the command line asks to be printed is shown on the page.
 for (const c of [
   { query: '?version', message: /^plasma-demo \d+\.\d+\.\d+/ },
-  { query: '?help', message: /--display WxH/ },
+  // Only what the page takes, and how a run ends there.
+  { query: '?help', message: /--display WxH/, absent: /--headless|--window|--screenshot|SIGINT/ },
   { query: '?check&display=320x320', message: /^the options are sound/ },
 ]) {
   test(`${c.query}: what it prints is on the page, and status 0`, async () => {
     const page = await open(c.query);
     const end = await ended(page);
     assert.deepEqual({ status: end.status, words: end.words }, { status: 0, words: 'ended' });
-    assert.match(await textOf(page, '#message'), c.message);
+    const message = await textOf(page, '#message');
+    assert.match(message, c.message);
+    if (c.absent) assert.doesNotMatch(message, c.absent);
     await done(page);
   });
 }
@@ -655,83 +711,60 @@ test('a load fetches each file once, and a second load fetches none again', asyn
   }
 });
 
-// CPU seconds of the browser's processes, from /proc: all of them (the
-// browser and what it started), and those that render tabs, with their
-// workers (chromium's renderers, firefox's content processes).
-function cpuSeconds() {
-  const tick = 100;
-  const processes = new Map();
-  for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      processes.set(Number(pid), {
-        parent: Number(fields[1]), seconds: (Number(fields[11]) + Number(fields[12])) / tick,
-        // chromium rewrites its children's command lines as one string
-        line: fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').join(' ').trim(),
-      });
-    } catch {
-      continue;
-    }
-  }
-  const ours = new Set([browser.process().pid]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const [pid, { parent }] of processes) {
-      if (!ours.has(pid) && ours.has(parent)) grew = ours.add(pid) !== null;
-    }
-  }
-  let all = 0, renderer = 0;
-  for (const pid of ours) {
-    const { seconds, line } = processes.get(pid) || { seconds: 0, line: '' };
-    all += seconds;
-    if (line.includes('--type=renderer') || line.endsWith(' tab')) renderer += seconds;
-  }
-  return { all, renderer };
-}
-
 async function measure(page, ms) {
   const read = () => page.evaluate(() => ({
     published: Number(document.getElementById('screen').dataset.published),
     drawn: Number(document.getElementById('screen').dataset.drawn),
+    refreshes: plasmaStats().refreshes,
     now: performance.now(),
   }));
   let first;
   do {
     first = await read();
   } while (first.published < 0);
-  const cpuBefore = cpuSeconds();
+  const cpuBefore = cpuSeconds(browser.process().pid);
   await sleep(ms);
   let last;
   do {
     last = await read();
   } while (last.published < 0);
-  const cpuAfter = cpuSeconds();
+  const cpuAfter = cpuSeconds(browser.process().pid);
   const seconds = (last.now - first.now) / 1000;
   return {
     frames: (last.published - first.published) / seconds,
     drawn: (last.drawn - first.drawn) / seconds,
+    refresh: (last.refreshes - first.refreshes) / seconds,
     renderer: (cpuAfter.renderer - cpuBefore.renderer) / seconds,
+    tab: (cpuAfter.renderer + cpuAfter.gpu - cpuBefore.renderer - cpuBefore.gpu) / seconds,
     browser: (cpuAfter.all - cpuBefore.all) / seconds,
   };
 }
 
 const describe = (m) => `${m.frames.toFixed(1)} frames/s, ${m.drawn.toFixed(1)} draws/s, ` +
-  `tab ${(100 * m.renderer).toFixed(0)}% of a core, browser ${(100 * m.browser).toFixed(0)}%`;
+  `${m.refresh.toFixed(1)} refreshes/s, ` +
+  `tab ${(100 * m.tab).toFixed(1)}% of a core (renderer ${(100 * m.renderer).toFixed(1)}%), ` +
+  `browser ${(100 * m.browser).toFixed(0)}%`;
 
 // The device holds the program to its pace: never faster, and the tab does
-// not take a core for it. Unpaced, the same page takes a core for its render
-// thread alone.
-test('the paced rate holds, and the tab does not burn a core', async (t) => {
-  for (const speed of ['30', '']) {
+// not take a core for it; the page draws only the frames the program drew,
+// so below the refresh rate it draws less than at each refresh. Unpaced, the
+// same page takes a core for its render thread alone.
+test('the paced rate holds, the page draws only new frames, and the tab does not burn a core', async (t) => {
+  for (const speed of ['10', '30', '']) {
     const page = await open(`?dram${speed ? `&speed=${speed}` : ''}`);
     await plasmaShown(page);
     const paced = await measure(page, 3000);
+    const counts = await page.evaluate(() => plasmaStats());
     await done(page);
     const fps = Number(speed || 60);
-    t.diagnostic(`speed ${fps}: ${describe(paced)}`);
+    t.diagnostic(`speed ${fps}: ${describe(paced)}; ${counts.refreshes} refreshes, ` +
+                 `${counts.shown} shown, ${counts.repeats} repeats, ${counts.drops} drops ` +
+                 `in ${counts.seconds.toFixed(2)} s`);
     assert.ok(paced.frames <= fps * 1.1, `${paced.frames} frames/s at ${fps}`);
     assert.ok(paced.frames >= fps / 4, `${paced.frames} frames/s at ${fps}`);
+    assert.ok(paced.drawn <= paced.frames * 1.1 + 1, `${paced.drawn} draws/s for ${paced.frames} frames/s`);
+    if (fps === 10) assert.ok(paced.refresh > 2 * paced.drawn, `${paced.refresh} refreshes/s for ${paced.drawn} draws/s`);
+    assert.equal(counts.shown + counts.repeats, counts.refreshes);
     assert.ok(paced.renderer < 0.5, `the tab took ${paced.renderer} of a core`);
   }
   const page = await open('?dram&speed=max');

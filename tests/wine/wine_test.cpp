@@ -101,7 +101,11 @@ WineRun RunPlasma(const Settings& settings, int timeoutMs = 15000,
 }
 
 std::string Describe(const WineRun& run) {
-    return "stdout:\n" + run.child.out + "stderr:\n" + run.child.err;
+    // How wine64 itself ended, for a run plasma-watch never reported on.
+    return "wine64: exit " + std::to_string(run.child.exitCode) + ", signal " +
+           std::to_string(run.child.termSignal) + (run.child.timedOut ? ", timed out" : "") +
+           " after " + std::to_string(run.child.elapsed.count()) + " ms\nstdout:\n" +
+           run.child.out + "stderr:\n" + run.child.err;
 }
 
 std::string TempPath(const std::string& name) {

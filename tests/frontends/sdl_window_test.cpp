@@ -681,8 +681,9 @@ TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
     const StatsCase& c = GetParam();
     std::vector<std::string> args = c.args;
     // Long enough for a second or two of drawing after a window that is slow
-    // to come on a busy machine.
-    for (const char* arg : {"--close-after", "4000", "--trace", "-"}) {
+    // to come on a busy machine (seconds more under a sanitizer).
+    const char* const closeAfter = platform::kSanitizerBuild ? "12000" : "4000";
+    for (const char* arg : {"--close-after", closeAfter, "--trace", "-"}) {
         args.push_back(arg);
     }
     setenv("PLASMA_DEMO_STATS", "1", 1);

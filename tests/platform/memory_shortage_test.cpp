@@ -99,7 +99,8 @@ TEST_P(MemoryShortage, StopsTheCallingThreadAndTellsTheHostWhichCall) {
     ASSERT_TRUE(Eventually([] { return !device::MemoryShortage().empty(); }));
     EXPECT_EQ(device::MemoryShortage(),
               std::string("not enough memory on the device for the program's ") + gCase->name);
-    EXPECT_GE(gWakes.load(), 1);
+    // The host is woken just after the shortage is set.
+    EXPECT_TRUE(Eventually([] { return gWakes.load() >= 1; }));
     EXPECT_FALSE(gCallReturned.load()) << "the program got an answer without memory";
     // Stopped, not ended: the host ends the run.
     EXPECT_FALSE(device::ProgramEnded());

@@ -776,6 +776,105 @@ test('the paced rate holds, the page draws only new frames, and the tab does not
   assert.ok(unpaced.renderer > 0, 'the tab\'s processes were not found');
 });
 
+// FNV-1a over the red, green and blue of each pixel, rows top to bottom.
+function fingerprint(rgba) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < rgba.length; i += 4) {
+    for (let k = 0; k < 3; ++k) hash = Math.imul(hash ^ rgba[i + k], 16777619);
+  }
+  return hash >>> 0;
+}
+
+// The screen at each refresh: the canvas read once each animation frame's
+// callbacks (the page's drawing among them) have run, one display pixel from
+// each block of canvas pixels, as a fingerprint.
+function screenAtEachRefresh(page, ms) {
+  return page.evaluate((ms, fingerprintSource) => new Promise((resolve) => {
+    const fingerprint = new Function(`return ${fingerprintSource}`)();
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    const looks = [];
+    const look = () => {
+      const scale = canvas.width / 240;
+      const all = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const screen = new Uint8ClampedArray(240 * 320 * 4);
+      for (let y = 0; y < 320; ++y) {
+        for (let x = 0; x < 240; ++x) {
+          const from = 4 * (y * scale * canvas.width + x * scale);
+          screen.set(all.subarray(from, from + 4), 4 * (y * 240 + x));
+        }
+      }
+      looks.push({ scale, fingerprint: fingerprint(screen),
+                   drawn: Module._plasma_frames_drawn() });
+    };
+    const end = performance.now() + ms;
+    const refresh = (now) => {
+      setTimeout(look, 0);
+      if (now < end) requestAnimationFrame(refresh);
+      else setTimeout(() => resolve(looks), 100);
+    };
+    requestAnimationFrame(refresh);
+  }), ms, fingerprint.toString());
+}
+
+// plasma-capture's frames `first` to `last` as the 240x320 screen shows them
+// (24 black rows above, one below), by fingerprint.
+function framesByFingerprint(first, last) {
+  const [width, height] = plasmaArea(240, 320);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-frames-'));
+  const run = spawnSync(capture, ['--size', `${width}x${height}`, '--frames', `${first}-${last}`,
+                                  '--out', path.join(folder, 'f%d.rgb565')]);
+  assert.equal(run.status, 0, `${capture}: ${run.stderr}`);
+  const widen = (value, bits) => (value << (8 - bits)) | (value >> (2 * bits - 8));
+  const frames = new Map();
+  for (let frame = first; frame <= last; ++frame) {
+    const bytes = fs.readFileSync(path.join(folder, `f${frame}.rgb565`));
+    const screen = new Uint8ClampedArray(240 * 320 * 4);
+    for (let i = 3; i < screen.length; i += 4) screen[i] = 255;
+    for (let i = 0; i < bytes.length; i += 2) {
+      const p = bytes.readUInt16LE(i);
+      screen.set([widen(p >> 11, 5), widen((p >> 5) & 0x3f, 6), widen(p & 0x1f, 5)], 4 * (24 * 240 + i / 2));
+    }
+    frames.set(fingerprint(screen), frame);
+  }
+  fs.rmSync(folder, { recursive: true });
+  return frames;
+}
+
+// At the default pace the page shows each frame the program draws once, in
+// turn: read at each refresh, the screen is a whole frame drawn again, one
+// on from the refresh before. (Under load an animation frame can come late: a
+// few in a hundred may show a frame twice or skip one; none out of turn or
+// torn.)
+test('at the default pace each refresh shows the next frame, whole', async (t) => {
+  const page = await open('');
+  await plasmaShown(page);
+  await sleep(1500);  // past the start, and the refresh period measured
+  const looks = await screenAtEachRefresh(page, 2000);
+  const following = await page.$eval('#screen', (canvas) => canvas.dataset.following);
+  await done(page);
+  assert.ok(looks.length >= 60, `${looks.length} refreshes in 2 s`);
+  assert.ok(looks.every((look) => look.scale >= 1 && Number.isInteger(look.scale)),
+            `canvas scales ${[...new Set(looks.map((look) => look.scale))]}`);
+  const drawn = looks.map((look) => look.drawn);
+  const frames = framesByFingerprint(Math.max(1, Math.min(...drawn) - 3), Math.max(...drawn) + 3);
+  let repeats = 0, skipped = 0;
+  const shown = looks.map((look, i) => {
+    const frame = frames.get(look.fingerprint);
+    assert.ok(frame !== undefined, `refresh ${i} (${look.drawn} frames drawn) shows no frame the program drew`);
+    return frame;
+  });
+  for (let i = 1; i < shown.length; ++i) {
+    assert.ok(shown[i] >= shown[i - 1], `refresh ${i} shows frame ${shown[i]} after ${shown[i - 1]}`);
+    if (shown[i] === shown[i - 1]) ++repeats;
+    else skipped += shown[i] - shown[i - 1] - 1;
+  }
+  t.diagnostic(`${looks.length} refreshes showed frames ${shown[0]} to ${shown.at(-1)}: ` +
+               `${repeats} repeated, ${skipped} skipped; device following the refresh: ${following}`);
+  assert.ok(10 * (repeats + skipped) <= looks.length,
+            `${repeats} repeats and ${skipped} frames skipped in ${looks.length} refreshes`);
+});
+
 test('a write past display memory is caught at the next scan-out, ending with 1', async () => {
   const page = await open('', 'site-test');
   await plasmaShown(page);

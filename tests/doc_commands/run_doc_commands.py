@@ -67,6 +67,9 @@ NOT_RUN = {
     "node tests/web/measure-page.mjs --seconds 4 --rounds 3 --speeds 60,10":
         "needs the web preset's build, chromium and tests/web's npm packages (minutes); "
         "the web stage measures the tab the same way (tests/web/browser_cpu.mjs)",
+    "node tests/web/measure-page.mjs --seconds 4 --rounds 3 --speeds 60 --presenters putImageData,bare":
+        "needs the web preset's build, chromium and tests/web's npm packages (minutes); "
+        "the same measurement as the line above, with the bare canvas beside the page",
     "python3 -m http.server":
         "a plain static server, named in prose; the web stage serves the page with it",
 }

@@ -5,7 +5,10 @@
 // the cases in turn, so that a machine's changing load falls on all of them;
 // the median is given. --sites compares builds of the page (an older one is
 // measured with its own way of drawing); by default the one in
-// PLASMA_WEB_DIR, PLASMA_CHROMIUM as for page.test.mjs.
+// PLASMA_WEB_DIR, PLASMA_CHROMIUM as for page.test.mjs. The presenter `bare`
+// is no plasma at all: a page of a few lines that puts a new 240x320 picture
+// on a canvas the same size at each animation frame, what the browser itself
+// costs for as many frames.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -56,14 +59,41 @@ const browser = await puppeteer.launch({
 const countsOf = (page) => page.evaluate(() => (self.plasmaStats ? plasmaStats()
   : { shown: Number(document.getElementById('screen').dataset.drawn), refreshes: 0, seconds: performance.now() / 1000 }));
 
+// Each animation frame a new picture, shown 3x as the page shows its screen.
+const kBare = `<!doctype html><body style="margin:0"><canvas id="screen" width="240" height="320"
+  style="width:720px;height:960px;image-rendering:pixelated"></canvas><script>
+  const canvas = document.getElementById('screen'), context = canvas.getContext('2d');
+  const picture = context.createImageData(240, 320), pixels = new Uint32Array(picture.data.buffer);
+  let shown = 0, refreshes = 0;
+  self.plasmaStats = () => ({ shown, refreshes, seconds: performance.now() / 1000 });
+  const show = () => {
+    ++refreshes;
+    ++shown;
+    for (let i = 0; i < pixels.length; ++i) pixels[i] = 0xff000000 | Math.imul(i + shown, 2654435761) >>> 8;
+    context.putImageData(picture, 0, 0);
+    canvas.dataset.drawn = String(shown);
+    requestAnimationFrame(show);
+  };
+  requestAnimationFrame(show);
+</script>`;
+
 async function measure(base, presenter, speed) {
   const page = await browser.newPage();
+  if (presenter === 'bare') {
+    await page.setContent(kBare);
+    return measureOpen(page, 'a bare canvas');
+  }
   await page.evaluateOnNewDocument((name) => { self.plasmaPresenter = name; }, presenter);
   await page.goto(`${base}site/?speed=${speed}`);
+  return measureOpen(page);
+}
+
+// The open page's cost over `seconds`, once it has drawn and is past its start.
+async function measureOpen(page, shown = null) {
   await page.waitForFunction(() => Number(document.getElementById('screen').dataset.drawn) > 2,
                              { timeout: 30000 });
-  await sleep(1500);  // past the start
-  const shown = await page.$eval('#screen', (canvas) => canvas.dataset.presenter || 'putImageData');
+  await sleep(1500);
+  shown ??= await page.$eval('#screen', (canvas) => canvas.dataset.presenter || 'putImageData');
   const before = cpuSeconds(browser.process().pid);
   const startCounts = await countsOf(page);
   await sleep(seconds * 1000);
@@ -83,10 +113,13 @@ async function measure(base, presenter, speed) {
 const results = new Map();
 try {
   for (let round = 0; round < rounds; ++round) {
-    for (const speed of options.speeds.split(',')) {
+    for (const [nth, speed] of options.speeds.split(',').entries()) {
       for (const { name, base } of sites) {
         for (const presenter of options.presenters.split(',')) {
-          const key = `${sites.length > 1 ? `${name}: ` : ''}${presenter} speed ${speed}`;
+          // The bare page has no pace: once a round.
+          if (presenter === 'bare' && (nth > 0 || name !== sites[0].name)) continue;
+          const key = presenter === 'bare' ? 'bare canvas, a new picture each refresh'
+            : `${sites.length > 1 ? `${name}: ` : ''}${presenter} speed ${speed}`;
           const result = await measure(base, presenter, speed);
           if (!results.has(key)) results.set(key, []);
           results.get(key).push(result);

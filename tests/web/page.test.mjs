@@ -787,14 +787,15 @@ function fingerprint(rgba) {
 
 // The screen at each refresh: the canvas read once each animation frame's
 // callbacks (the page's drawing among them) have run, one display pixel from
-// each block of canvas pixels, as a fingerprint.
+// each block of canvas pixels, as a fingerprint; with the animation frame's
+// time and the refresh period the page measured.
 function screenAtEachRefresh(page, ms) {
   return page.evaluate((ms, fingerprintSource) => new Promise((resolve) => {
     const fingerprint = new Function(`return ${fingerprintSource}`)();
     const canvas = document.getElementById('screen');
     const context = canvas.getContext('2d', { willReadFrequently: true });
     const looks = [];
-    const look = () => {
+    const look = (at) => {
       const scale = canvas.width / 240;
       const all = context.getImageData(0, 0, canvas.width, canvas.height).data;
       const screen = new Uint8ClampedArray(240 * 320 * 4);
@@ -804,12 +805,12 @@ function screenAtEachRefresh(page, ms) {
           screen.set(all.subarray(from, from + 4), 4 * (y * 240 + x));
         }
       }
-      looks.push({ scale, fingerprint: fingerprint(screen),
-                   drawn: Module._plasma_frames_drawn() });
+      looks.push({ at, scale, fingerprint: fingerprint(screen), drawn: Module._plasma_frames_drawn(),
+                   period: Number(canvas.dataset.refreshMs) });
     };
     const end = performance.now() + ms;
     const refresh = (now) => {
-      setTimeout(look, 0);
+      setTimeout(look, 0, now);
       if (now < end) requestAnimationFrame(refresh);
       else setTimeout(() => resolve(looks), 100);
     };
@@ -843,9 +844,10 @@ function framesByFingerprint(first, last) {
 
 // At the default pace the page shows each frame the program draws once, in
 // turn: read at each refresh, the screen is a whole frame drawn again, one
-// on from the refresh before. (Under load an animation frame can come late: a
-// few in a hundred may show a frame twice or skip one; none out of turn or
-// torn.)
+// on from the refresh before, or as many as the refreshes the browser let
+// pass. (Under load the program's frame, or the look, can come late: a few in
+// a hundred may show a frame twice and as many skip one; none is out of turn
+// or torn.)
 test('at the default pace each refresh shows the next frame, whole', async (t) => {
   const page = await open('');
   await plasmaShown(page);
@@ -856,9 +858,10 @@ test('at the default pace each refresh shows the next frame, whole', async (t) =
   assert.ok(looks.length >= 60, `${looks.length} refreshes in 2 s`);
   assert.ok(looks.every((look) => look.scale >= 1 && Number.isInteger(look.scale)),
             `canvas scales ${[...new Set(looks.map((look) => look.scale))]}`);
+  assert.ok(looks.every((look) => look.period > 0), 'the page had not measured the refresh period');
   const drawn = looks.map((look) => look.drawn);
   const frames = framesByFingerprint(Math.max(1, Math.min(...drawn) - 3), Math.max(...drawn) + 3);
-  let repeats = 0, skipped = 0;
+  let repeats = 0, skipped = 0, passed = 0;
   const shown = looks.map((look, i) => {
     const frame = frames.get(look.fingerprint);
     assert.ok(frame !== undefined, `refresh ${i} (${look.drawn} frames drawn) shows no frame the program drew`);
@@ -866,13 +869,17 @@ test('at the default pace each refresh shows the next frame, whole', async (t) =
   });
   for (let i = 1; i < shown.length; ++i) {
     assert.ok(shown[i] >= shown[i - 1], `refresh ${i} shows frame ${shown[i]} after ${shown[i - 1]}`);
-    if (shown[i] === shown[i - 1]) ++repeats;
-    else skipped += shown[i] - shown[i - 1] - 1;
+    const refreshes = Math.max(1, Math.round((looks[i].at - looks[i - 1].at) / looks[i].period));
+    const advance = shown[i] - shown[i - 1];
+    passed += refreshes - 1;
+    repeats += Math.max(0, refreshes - advance);
+    skipped += Math.max(0, advance - refreshes);
   }
   t.diagnostic(`${looks.length} refreshes showed frames ${shown[0]} to ${shown.at(-1)}: ` +
-               `${repeats} repeated, ${skipped} skipped; device following the refresh: ${following}`);
-  assert.ok(10 * (repeats + skipped) <= looks.length,
-            `${repeats} repeats and ${skipped} frames skipped in ${looks.length} refreshes`);
+               `${repeats} repeated, ${skipped} skipped, ${passed} refreshes with no animation frame; ` +
+               `device following the refresh: ${following}`);
+  assert.ok(10 * repeats <= looks.length, `${repeats} repeats in ${looks.length} refreshes`);
+  assert.ok(10 * skipped <= looks.length, `${skipped} frames skipped in ${looks.length} refreshes`);
 });
 
 test('a write past display memory is caught at the next scan-out, ending with 1', async () => {

@@ -192,13 +192,15 @@ function captured(frame, width, height) {
   assert.equal(run.status, 0, `${capture}: ${run.stderr}`);
   const bytes = fs.readFileSync(out);
   fs.rmSync(path.dirname(out), { recursive: true });
-  const widen = (value, bits) => (value << (8 - bits)) | (value >> (2 * bits - 8));
   const rgba = [];
-  for (let i = 0; i < bytes.length; i += 2) {
-    const p = bytes.readUInt16LE(i);
-    rgba.push(widen(p >> 11, 5), widen((p >> 5) & 0x3f, 6), widen(p & 0x1f, 5), 255);
-  }
+  for (let i = 0; i < bytes.length; i += 2) rgba.push(...rgbOf565(bytes.readUInt16LE(i)), 255);
   return rgba;
+}
+
+// A 5-6-5 pixel's red, green and blue widened to 8 bits as every host widens them.
+function rgbOf565(p) {
+  const widen = (value, bits) => (value << (8 - bits)) | (value >> (2 * bits - 8));
+  return [widen(p >> 11, 5), widen((p >> 5) & 0x3f, 6), widen(p & 0x1f, 5)];
 }
 
 // The program draws below the handheld's 24-row title bar, at most 640x320 of
@@ -826,16 +828,12 @@ function framesByFingerprint(first, last) {
   const run = spawnSync(capture, ['--size', `${width}x${height}`, '--frames', `${first}-${last}`,
                                   '--out', path.join(folder, 'f%d.rgb565')]);
   assert.equal(run.status, 0, `${capture}: ${run.stderr}`);
-  const widen = (value, bits) => (value << (8 - bits)) | (value >> (2 * bits - 8));
   const frames = new Map();
   for (let frame = first; frame <= last; ++frame) {
     const bytes = fs.readFileSync(path.join(folder, `f${frame}.rgb565`));
     const screen = new Uint8ClampedArray(240 * 320 * 4);
     for (let i = 3; i < screen.length; i += 4) screen[i] = 255;
-    for (let i = 0; i < bytes.length; i += 2) {
-      const p = bytes.readUInt16LE(i);
-      screen.set([widen(p >> 11, 5), widen((p >> 5) & 0x3f, 6), widen(p & 0x1f, 5)], 4 * (24 * 240 + i / 2));
-    }
+    for (let i = 0; i < bytes.length; i += 2) screen.set(rgbOf565(bytes.readUInt16LE(i)), 4 * (24 * 240 + i / 2));
     frames.set(fingerprint(screen), frame);
   }
   fs.rmSync(folder, { recursive: true });

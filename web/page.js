@@ -418,7 +418,14 @@ function animate(now) {
   } else {
     ++emptyRefreshes;
   }
-  if (refreshClock.period === 0 || emptyRefreshes < 2) askAnimation();
+  if (refreshClock.period === 0 || emptyRefreshes < 2) {
+    askAnimation();
+    return;
+  }
+  // The host tells of the next frame only from here on: one drawn just
+  // before would not be told, so look once more.
+  Module._plasma_wait_for_frame();
+  if (Module._plasma_frames_drawn() !== stats.seen) askAnimation();
 }
 
 function askAnimation() {

@@ -160,4 +160,10 @@ EMSCRIPTEN_KEEPALIVE void plasma_answer_message_box(int button) {
     AnswerCanvasMessageBox(button);
 }
 
+// The page stops asking for animation frames until the host tells it of a
+// new frame.
+EMSCRIPTEN_KEEPALIVE void plasma_wait_for_frame() {
+    WaitForCanvasFrame();
+}
+
 }  // extern "C"

@@ -34,9 +34,11 @@ void CanvasFrontend::Wake() {
 
 void CanvasFrontend::Present() {
     const uint64_t drawn = device::FramesDrawn();
-    if (drawn != framesTold_) {
-        framesTold_ = drawn;
-        MAIN_THREAD_ASYNC_EM_ASM({ Module.plasmaPage.frameDrawn(); });
+    if (drawn != framesSeen_) {
+        framesSeen_ = drawn;
+        if (pageWaits_.exchange(false)) {
+            MAIN_THREAD_ASYNC_EM_ASM({ Module.plasmaPage.frameDrawn(); });
+        }
     }
 }
 
@@ -66,5 +68,11 @@ void CanvasFrontend::Answer(int button) {
 void AnswerCanvasMessageBox(int button) {
     if (CanvasFrontend* frontend = gFrontend.load()) {
         frontend->Answer(button);
+    }
+}
+
+void WaitForCanvasFrame() {
+    if (CanvasFrontend* frontend = gFrontend.load()) {
+        frontend->WaitForFrame();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -20,9 +21,11 @@ public:
 
     void PumpInput(Clock::time_point deadline) override;
     void Wake() override;
-    // Tells the page when the program has drawn a new frame, so that the page
-    // asks for an animation frame only then: an animation frame that draws
-    // nothing still costs the browser most of what one that draws does.
+    // Tells a waiting page (WaitForCanvasFrame) that the program has drawn a
+    // new frame, so that the page asks for an animation frame only then: an
+    // animation frame that draws nothing still costs the browser most of what
+    // one that draws does. A page still asking for animation frames is not
+    // told: a message a frame cost its thread about 2% of a core.
     void Present() override;
     int ShowMessageBox(const device::MessageBoxRequest& request) override;
     // A look for a new frame once a 60 Hz refresh: the page draws at each
@@ -32,15 +35,20 @@ public:
     Clock::duration FrameInterval() const override { return std::chrono::milliseconds(16); }
 
     void Answer(int button);
+    void WaitForFrame() { pageWaits_.store(true); }
 
 private:
     std::mutex mutex_;
     std::condition_variable woken_;
     bool wakePending_ = false;
-    uint64_t framesTold_ = 0;
+    uint64_t framesSeen_ = 0;
+    std::atomic<bool> pageWaits_{false};
     int answer_ = 0;  // 0 while the dialog is open
 };
 
 // The button the user chose in the page's dialog (IDOK, ...); from the page's
 // thread. Ignored while no front-end waits for one.
 void AnswerCanvasMessageBox(int button);
+// From the page's thread, when it stops asking for animation frames: the
+// next new frame is told to it, once.
+void WaitForCanvasFrame();

@@ -71,4 +71,25 @@ TEST(WidenToRgba, WritesRedGreenBlueThenOpaqueForEachPixelOnly) {
     EXPECT_EQ(rgba, expected);
 }
 
+// Every one of the 65536 pixels widens to the bytes Widen565 gives, opaque.
+TEST(WidenToRgba, AgreesWithWiden565ForEveryPixel) {
+    std::vector<Pixel565> pixels(1 << 16);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<Pixel565>(i);
+    }
+    std::vector<uint8_t> rgba(4 * pixels.size());
+    WidenToRgba(pixels.data(), pixels.size(), rgba.data());
+    int wrong = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Rgb8 rgb = Widen565(pixels[i]);
+        const uint8_t* got = &rgba[4 * i];
+        if (got[0] != rgb.red || got[1] != rgb.green || got[2] != rgb.blue || got[3] != 255) {
+            ADD_FAILURE_AT(__FILE__, __LINE__) << "pixel " << std::hex << pixels[i];
+            if (++wrong == 10) {
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace

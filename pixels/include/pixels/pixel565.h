@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // 5-6-5 pixel: red in bits 11-15, green 5-10, blue 0-4.
 using Pixel565 = uint16_t;
@@ -46,14 +47,49 @@ inline void WidenToXrgb(const Pixel565* pixels, int32_t width, int32_t height, v
     }
 }
 
+namespace pixel565_detail {
+
+constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// Bytes red, green, blue, alpha, in that order in memory, as one word.
+constexpr uint32_t RgbaWord(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    return kHostIsLittleEndian ? red | green << 8 | blue << 16 | alpha << 24
+                               : red << 24 | green << 16 | blue << 8 | alpha;
+}
+
+// A pixel's widened channels, split by its two bytes: the high byte holds red
+// and green's top three bits, the low byte green's low three bits and blue,
+// and green's widening (its top two bits repeated at the bottom) takes bits
+// of the high byte only. So a pixel's RGBA word is the OR of one entry of
+// each table.
+struct RgbaHalves {
+    uint32_t fromHigh[256];
+    uint32_t fromLow[256];
+};
+
+constexpr RgbaHalves MakeRgbaHalves() {
+    RgbaHalves halves{};
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+        const uint32_t r5 = byte >> 3, greenTop = byte & 7;
+        halves.fromHigh[byte] = RgbaWord(r5 << 3 | r5 >> 2, greenTop << 5 | greenTop >> 1, 0, 255);
+        const uint32_t greenLow = byte >> 5, b5 = byte & 0x1F;
+        halves.fromLow[byte] = RgbaWord(0, greenLow << 2, b5 << 3 | b5 >> 2, 0);
+    }
+    return halves;
+}
+
+inline constexpr RgbaHalves kRgbaHalves = MakeRgbaHalves();
+
+}  // namespace pixel565_detail
+
 // Widens `count` pixels into bytes red, green, blue, 255 each, as a
-// browser's canvas takes them.
+// browser's canvas takes them: two table lookups and one store a pixel,
+// several times faster than widening each channel where the page draws.
 inline void WidenToRgba(const Pixel565* pixels, size_t count, uint8_t* rgba) {
+    using pixel565_detail::kRgbaHalves;
     for (size_t i = 0; i < count; ++i) {
-        const Rgb8 rgb = Widen565(pixels[i]);
-        rgba[4 * i] = rgb.red;
-        rgba[4 * i + 1] = rgb.green;
-        rgba[4 * i + 2] = rgb.blue;
-        rgba[4 * i + 3] = 255;
+        const uint32_t word =
+            kRgbaHalves.fromHigh[pixels[i] >> 8] | kRgbaHalves.fromLow[pixels[i] & 0xFF];
+        std::memcpy(rgba + 4 * i, &word, sizeof word);
     }
 }

@@ -111,6 +111,12 @@ std::unique_ptr<Frontend> CreateSdlFrontend(const SdlFrontendOptions& options) {
     // The launcher's own SIGINT/SIGTERM handling stays in force.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // SDL drops a click that comes within 10 ms of the window taking the
+    // focus, as a click that only activates it. On the device's screen every
+    // tap is the program's; and on X without a window manager SDL gives the
+    // window the focus itself as it shows it, so the user's first tap could
+    // vanish without having activated anything.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const int32_t width = device::ScreenWidth(), height = device::ScreenHeight();
     const Drawing drawing = ChooseDrawing(width, height, options.scale);
     InitVideo();

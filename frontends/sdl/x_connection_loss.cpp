@@ -1,6 +1,7 @@
 #include "frontends/sdl/x_connection_loss.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -38,7 +39,20 @@ int OnConnectionLost(Display* display) {
     _exit(kFailed);
 }
 
+// An event sent to a window that has gone reaches nobody, and nobody misses
+// it. SDL wakes its waiting event loop by sending the window an event on a
+// second connection of its own; one sent as the window is destroyed at the
+// end of the run can reach the server after the window has gone, and the
+// refusal comes back only as SDL_Quit closes that connection: a run that
+// ended well would end with status 1.
+bool Harmless(const XErrorEvent& error) {
+    return error.request_code == X_SendEvent && error.error_code == BadWindow;
+}
+
 int OnRequestRefused(Display* display, XErrorEvent* error) {
+    if (Harmless(*error)) {
+        return 0;
+    }
     char text[256] = "";
     XGetErrorText(display, error->error_code, text, sizeof(text));
     Say("the window's display " + NameOf(display) + " refused a request (" +

@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, SdlWindowPicture, ::testing::ValuesIn(kPicture
 // What the user does, and the message it must bring to the program.
 struct InputCase {
     const char* name;
-    std::vector<std::string> xdotool;  // "W" stands for the window
+    std::vector<std::string> xdotool;  // "W" stands for the window, "R" for the root
     const char* message;               // posted to the program's queue
     long long wParam;                  // -1: not checked
     Point stylus;                      // checked for mouse messages
@@ -432,6 +432,7 @@ TEST_P(SdlWindowInput, EndsTheProgram) {
     } else {
         std::vector<std::string> args = c.xdotool;
         std::replace(args.begin(), args.end(), std::string("W"), Id(window));
+        std::replace(args.begin(), args.end(), std::string("R"), Id(DefaultRootWindow(x())));
         Xdotool(args);
     }
     const ChildResult& run = Finish();
@@ -467,6 +468,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "WM_LBUTTONUP",
                   -1,
                   {239, 319}},
+        // The window takes the focus and the tap in one go, as a click on an
+        // unfocused window does: the tap is still the device's.
+        InputCase{"tap_that_focuses_the_window",
+                  {"mousemove", "--window", "W", "201", "301", "windowfocus", "--sync", "R",
+                   "windowfocus", "W", "click", "1"},
+                  "WM_LBUTTONDOWN",
+                  1,
+                  {100, 150}},
         InputCase{"drag",
                   {"mousemove", "--window", "W", "21", "41", "mousedown", "1", "mousemove",
                    "--window", "W", "121", "81", "mouseup", "1"},

@@ -106,14 +106,11 @@ Point StylusAt(const TraceLine& line) {
 class SdlWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string xvfb = FindProgram("Xvfb");
-        if (xvfb.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it); "
-                            "the window is not tested";
+        if (!display_.StartIfInstalled()) {
+            GTEST_SKIP() << kNoXvfb << "; the window is not tested";
         }
         xdotool_ = FindProgram("xdotool");
         ASSERT_FALSE(xdotool_.empty()) << "xdotool is missing (scripts/setup installs it)";
-        display_.Start(xvfb);
 #ifdef PLASMA_TSAN_SUPPRESSIONS
         AppendOption("TSAN_OPTIONS", "suppressions=" PLASMA_TSAN_SUPPRESSIONS);
 #endif

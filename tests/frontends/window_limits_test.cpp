@@ -24,11 +24,9 @@ bool StartsWith(const std::string& text, const std::string& start) {
 class WindowLimits : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string xvfb = FindProgram("Xvfb");
-        if (xvfb.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        if (!display_.StartIfInstalled()) {
+            GTEST_SKIP() << kNoXvfb;
         }
-        display_.Start(xvfb);
         display_name_ = std::getenv("DISPLAY");
     }
 

@@ -108,11 +108,9 @@ TEST_P(SilentDisplay, IsGivenUpInTimeAsNoDisplay) {
     std::string named;  // the display as the launcher names it
     switch (GetParam().silence) {
         case Silence::kStoppedXServer: {
-            const std::string server = FindProgram("Xvfb");
-            if (server.empty()) {
-                GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+            if (!xvfb.StartIfInstalled()) {
+                GTEST_SKIP() << kNoXvfb;
             }
-            xvfb.Start(server);
             xvfb.Freeze();
             named = std::string("DISPLAY=") + std::getenv("DISPLAY");
             environment = Concat(environment, {"-u", "WAYLAND_DISPLAY", named});

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tests/frontends/programs.h"
+
 #include "tests/support/child_process.h"
 
 namespace {
@@ -26,6 +28,15 @@ Atom Intern(Display* x, const char* name) {
     return XInternAtom(x, name, False);
 }
 }  // namespace
+
+bool VirtualDisplay::StartIfInstalled() {
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) {
+        return false;
+    }
+    Start(xvfb);
+    return true;
+}
 
 void VirtualDisplay::Start(const std::string& xvfb) {
     int fds[2];

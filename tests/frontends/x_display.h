@@ -19,6 +19,9 @@ public:
     // Starts `xvfb` with a 1280x1024 screen; throws std::runtime_error with
     // the reason on failure.
     void Start(const std::string& xvfb);
+    // The same with the Xvfb on the PATH; false, starting nothing, where
+    // there is none (kNoXvfb says so).
+    bool StartIfInstalled();
     // Stops the server; its clients lose their connection and end.
     void Stop();
     // Stops the server in its tracks (SIGSTOP): it keeps its socket and takes
@@ -31,6 +34,8 @@ private:
     bool frozen_ = false;
     Display* display_ = nullptr;
 };
+
+constexpr char kNoXvfb[] = "Xvfb is not installed (scripts/setup installs it)";
 
 // The top-level windows that are on the screen.
 std::vector<Window> ShownWindows(Display* x);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "frontends/sdl/x_connection_loss.h"
-#include "tests/frontends/programs.h"
 #include "tests/frontends/x_display.h"
 
 namespace {
@@ -87,11 +86,9 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 class XRequestRefused : public ::testing::TestWithParam<RefusalCase> {
 protected:
     void SetUp() override {
-        const std::string xvfb = FindProgram("Xvfb");
-        if (xvfb.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        if (!display_.StartIfInstalled()) {
+            GTEST_SKIP() << kNoXvfb;
         }
-        display_.Start(xvfb);
     }
     VirtualDisplay display_;
 };

@@ -222,6 +222,27 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Stop,
                                            StopCase{"PLASMA_GX_CLOSE_AFTER", "close"}),
                          [](const auto& info) { return std::string(info.param.action); });
 
+// While the screen's window menu is open, or the window is being moved,
+// Windows runs a message loop of its own on the screen's thread: the screen
+// keeps refreshing through it, and the scheduled close still comes.
+class WindowsOwnLoop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowsOwnLoop, HoldsUpNeitherTheScreenNorTheScheduledInput) {
+    const WineRun run = RunPlasma({{"PLASMA_GX_CLOSE_AFTER", "2000"}}, 15000, {GetParam(), "0"});
+    ASSERT_TRUE(run.watched) << Describe(run);
+    EXPECT_NE(run.child.out.find(std::string("did ") + GetParam()), std::string::npos)
+        << Describe(run);
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    ASSERT_GT(run.drawnSeconds, 0.5) << Describe(run);
+    // A screen held up for the loop would refresh only before it began; a
+    // loose floor for a busy machine still tells the two apart.
+    EXPECT_GE(run.refreshes, run.drawnSeconds * 30) << Describe(run);
+    EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, WindowsOwnLoop, ::testing::Values("menu", "move"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST(Run, WithoutInputTheProgramKeepsRunning) {
     const WineRun run = RunPlasma({}, 5000);
     ASSERT_TRUE(run.watched) << Describe(run);

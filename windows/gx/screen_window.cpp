@@ -24,6 +24,7 @@ constexpr wchar_t kClassName[] = L"GxScreen";
 constexpr wchar_t kInitialTitle[] = L"GX display";
 constexpr int64_t kNsPerMs = 1000000;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr UINT_PTR kModalTimer = 1;
 
 // Held input goes to the program's main window as the device's messages,
 // once it has one.
@@ -71,6 +72,8 @@ struct Screen {
     device::HeldInput held{input};
     device::PresentStats stats;
     int64_t refreshPeriodNs = 0;
+    device::Schedule refreshes;
+    bool modal = false;            // in a menu, move or size loop of Windows' own
     bool following = false;        // the device's frames follow the refreshes
     int64_t lateFrameUntilNs = 0;  // a frame late for its refresh is shown until then
 };
@@ -179,6 +182,8 @@ void FollowRefreshesFrom(int64_t refreshAtNs) {
     gScreen.following = Gx().display.FollowRefresh(gScreen.refreshPeriodNs, refreshAtNs);
 }
 
+DWORD ScreenTurn();
+
 LRESULT CALLBACK ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND program = gScreen.program;
     switch (message) {
@@ -220,6 +225,24 @@ LRESULT CALLBACK ScreenProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         case WM_KEYUP:
             gScreen.held.KeyUp(static_cast<uint32_t>(wParam));
+            return 0;
+        // Windows runs its own message loop while the window's menu is open
+        // or the window is dragged or sized, and the screen's loop waits:
+        // a timer, which those loops still deliver, keeps the screen going.
+        case WM_ENTERMENULOOP:
+        case WM_ENTERSIZEMOVE:
+            gScreen.modal = true;
+            SetTimer(window, kModalTimer, ScreenTurn(), nullptr);
+            return 0;
+        case WM_TIMER:
+            if (gScreen.modal && wParam == kModalTimer) {
+                SetTimer(window, kModalTimer, ScreenTurn(), nullptr);
+            }
+            return 0;
+        case WM_EXITMENULOOP:
+        case WM_EXITSIZEMOVE:
+            gScreen.modal = false;
+            KillTimer(window, kModalTimer);
             return 0;
         case WM_CLOSE:
             // The program decides; the screen stays until the process ends.
@@ -331,6 +354,34 @@ bool CreateScreenWindow() {
     return true;
 }
 
+// One turn of the screen's work: the refresh when it is due, or else a late
+// frame, then the program's window and its scheduled input. Returns how long
+// to wait, in whole milliseconds rounded up: never short of the refresh.
+DWORD ScreenTurn() {
+    DesktopGxHost& clock = Gx().host;
+    device::Schedule& refreshes = gScreen.refreshes;
+    const int64_t now = clock.NowNs();
+    if (refreshes.Due(now)) {
+        // Counted at its slot: a thread held up a little on a busy machine
+        // does not make the refreshes look uneven.
+        const int64_t slot = refreshes.DueNs();
+        Refresh(slot);
+        if (refreshes.Take(now) != slot + refreshes.PeriodNs()) {
+            FollowRefreshesFrom(refreshes.DueNs());
+        }
+    } else {
+        ShowLateFrame(now);
+    }
+    FollowProgram();
+    // A late frame is looked for every millisecond.
+    const int64_t after = clock.NowNs();
+    const int64_t wake = after < gScreen.lateFrameUntilNs
+                             ? std::min(refreshes.DueNs(), after + kNsPerMs)
+                             : refreshes.DueNs();
+    const int64_t left = wake - after;
+    return left > 0 ? static_cast<DWORD>((left + kNsPerMs - 1) / kNsPerMs) : 0;
+}
+
 DWORD WINAPI ScreenThread(LPVOID) {
     const bool created = CreateScreenWindow();
     gScreen.failure = created ? 0 : GetLastError();
@@ -340,38 +391,18 @@ DWORD WINAPI ScreenThread(LPVOID) {
     }
     // Waits of a millisecond or two, not the system's default tick.
     timeBeginPeriod(1);
-    DesktopGxHost& clock = Gx().host;
-    const int64_t start = clock.NowNs();
+    const int64_t start = Gx().host.NowNs();
     const DisplayRefresh display = DesktopDisplayRefresh(start);
     gScreen.refreshPeriodNs = display.periodNs;
     // The first refresh of the display's own from now on.
     const int64_t behind = start - display.refreshAtNs;
     const int64_t periods = behind > 0 ? (behind + display.periodNs - 1) / display.periodNs
                                        : -(-behind / display.periodNs);
-    device::Schedule refreshes(display.periodNs, display.refreshAtNs + periods * display.periodNs);
-    FollowRefreshesFrom(refreshes.DueNs());
+    gScreen.refreshes =
+        device::Schedule(display.periodNs, display.refreshAtNs + periods * display.periodNs);
+    FollowRefreshesFrom(gScreen.refreshes.DueNs());
     for (;;) {
-        const int64_t now = clock.NowNs();
-        if (refreshes.Due(now)) {
-            // Counted at its slot: a thread held up a little on a busy
-            // machine does not make the refreshes look uneven.
-            const int64_t slot = refreshes.DueNs();
-            Refresh(slot);
-            if (refreshes.Take(now) != slot + display.periodNs) {
-                FollowRefreshesFrom(refreshes.DueNs());
-            }
-        } else {
-            ShowLateFrame(now);
-        }
-        FollowProgram();
-        // A late frame is looked for every millisecond.
-        const int64_t after = clock.NowNs();
-        const int64_t wake = after < gScreen.lateFrameUntilNs
-                                 ? std::min(refreshes.DueNs(), after + kNsPerMs)
-                                 : refreshes.DueNs();
-        const int64_t left = wake - after;
-        // Whole milliseconds, rounded up: never short of the refresh.
-        const DWORD wait = left > 0 ? static_cast<DWORD>((left + kNsPerMs - 1) / kNsPerMs) : 0;
+        const DWORD wait = ScreenTurn();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

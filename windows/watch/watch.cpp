@@ -1,11 +1,12 @@
-// plasma-watch TIMEOUT_MS PROGRAM [click|key|close AFTER_MS]: runs PROGRAM
+// plasma-watch TIMEOUT_MS PROGRAM [click|key|close|menu|move AFTER_MS]: runs PROGRAM
 // and reports, one line each, what Win32 says about the windows it shows:
 //   window class="..." title="..." style=0x........   (again when one changes)
 //   box caption="..." text="..."                      (answered with OK)
 //   exit N        or   timeout   (the program was ended after TIMEOUT_MS)
 // With an action, AFTER_MS after the program's first window of class "demo"
 // is seen, a click on the middle of the device's screen (the window of
-// class "GxScreen"), a space key pressed there, or its close button.
+// class "GxScreen"), a space key pressed there, its close button, or its
+// window menu opened or its Move chosen.
 // The program inherits the standard handles and the environment. Exit
 // status: 0 when the program ended in time, 1 when it had to be ended, 2 when
 // it could not be run.
@@ -63,6 +64,13 @@ bool Act(const std::wstring& action, HWND screen) {
         PostMessageW(screen, WM_KEYUP, VK_SPACE, space | LPARAM{3} << 30);
     } else if (action == L"close") {
         PostMessageW(screen, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (action == L"menu") {
+        // Alt+Space: the window menu stays open until the program ends.
+        PostMessageW(screen, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    } else if (action == L"move") {
+        // The window menu's Move: the window follows the arrow keys until
+        // the program ends.
+        PostMessageW(screen, WM_SYSCOMMAND, SC_MOVE, 0);
     } else {
         return false;
     }
@@ -125,7 +133,7 @@ void Inherit(DWORD which) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3 && argc != 5) {
-        Print(L"usage: plasma-watch TIMEOUT_MS PROGRAM [click|key|close AFTER_MS]");
+        Print(L"usage: plasma-watch TIMEOUT_MS PROGRAM [click|key|close|menu|move AFTER_MS]");
         return 2;
     }
     std::wstring action = argc == 5 ? argv[3] : L"";

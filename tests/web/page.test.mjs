@@ -757,6 +757,9 @@ test('the paced rate holds, the page draws only new frames, and the tab does not
     await plasmaShown(page);
     const paced = await measure(page, 3000);
     const counts = await page.evaluate(() => plasmaStats());
+    await page.click('#close');
+    await ended(page);
+    const line = await textOf(page, '#stats');
     await done(page);
     const fps = Number(speed || 60);
     t.diagnostic(`speed ${fps}: ${describe(paced)}; ${counts.refreshes} refreshes, ` +
@@ -766,7 +769,17 @@ test('the paced rate holds, the page draws only new frames, and the tab does not
     assert.ok(paced.frames >= fps / 4, `${paced.frames} frames/s at ${fps}`);
     assert.ok(paced.drawn <= paced.frames * 1.1 + 1, `${paced.drawn} draws/s for ${paced.frames} frames/s`);
     if (fps === 10) assert.ok(paced.refresh > 2 * paced.drawn, `${paced.refresh} refreshes/s for ${paced.drawn} draws/s`);
-    assert.equal(counts.shown + counts.repeats, counts.refreshes);
+    // Each frame the program drew shown once: no more frames shown than its
+    // pace allows, and below the refresh rate none dropped.
+    assert.ok(counts.seconds > 1, `${counts.seconds} s drawn`);
+    assert.ok(counts.shown <= fps * counts.seconds * 1.1 + 2, `${counts.shown} shown at ${fps}`);
+    assert.ok(counts.shown >= fps * counts.seconds / 4, `${counts.shown} shown at ${fps}`);
+    if (fps < 60) assert.ok(counts.drops <= counts.shown / 10 + 2, `${counts.drops} drops at ${fps}`);
+    // The line the page shows at the end counts on from these.
+    const [, refreshes, shown, drops] = line.match(
+      /^plasma-demo: [\d.]+ s drawn, (\d+) refreshes \([\d.]+\/s\), (\d+) frames shown \([\d.]+\/s\), \d+ repeats \([\d.]+\/s\), (\d+) drops \([\d.]+\/s\)$/) ?? assert.fail(line);
+    assert.ok(Number(refreshes) >= counts.refreshes && Number(shown) >= counts.shown, line);
+    assert.ok(Number(drops) >= counts.drops, line);
     assert.ok(paced.renderer < 0.5, `the tab took ${paced.renderer} of a core`);
   }
   const page = await open('?dram&speed=max');

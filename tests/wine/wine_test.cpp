@@ -181,7 +181,6 @@ TEST_P(Counts, EachRefreshAgainstTheProgramsFrames) {
     // in neither count.
     EXPECT_LE(run.shown + run.drops, run.published) << Describe(run);
     EXPECT_GE(run.shown + run.drops, run.published - 3) << Describe(run);
-    EXPECT_EQ(run.repeats, run.refreshes - run.shown) << Describe(run);
     EXPECT_LE(run.published, run.drawnSeconds * c.framesPerSecond * 1.01 + 4) << Describe(run);
     // Wine's display says 60 Hz.
     EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);

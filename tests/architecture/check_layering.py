@@ -10,6 +10,9 @@
   launcher-includes ROOT [--skip DIR]...
       no file outside emulator/ (plasma-demo's launcher) and its tests
       includes a header through emulator/: what other hosts share is in host/
+  core-includes ROOT
+      no file of device_core/ includes a command-line header (CLI11's CLI/
+      or the project's cli/): how a device is launched is the hosts' concern
   sources ROOT [--skip DIR]... [--allow LISTS:SOURCE]...
       no CMakeLists.txt compiles a source outside its own folder by path
       (../x.cpp, ${PROJECT_SOURCE_DIR}/other/x.cpp); an allowance that no
@@ -33,6 +36,8 @@ CALL = re.compile(r"\b(add_library|add_executable|target_sources|set)\s*\(", re.
 HEADER_THROUGH_PROGRAM = re.compile(r'^\s*#\s*include\s*["<]' + PROGRAM + r"/", re.MULTILINE)
 LAUNCHER = "emulator"
 HEADER_THROUGH_LAUNCHER = re.compile(r'^\s*#\s*include\s*["<]' + LAUNCHER + r"/", re.MULTILINE)
+CORE = "device_core"
+COMMAND_LINE_HEADER = re.compile(r'^\s*#\s*include\s*["<](CLI|cli)/', re.MULTILINE)
 CODE = re.compile(r"\.(c|cc|cpp|cxx|h|hh|hpp|inc)$")
 GENERATED = ("${CMAKE_CURRENT_BINARY_DIR}", "${CMAKE_BINARY_DIR}", "${PROJECT_BINARY_DIR}")
 
@@ -113,6 +118,22 @@ def check_launcher_includes(root, skipped):
     return sorted(offenders)
 
 
+def check_core_includes(root):
+    offenders = []
+    for folder, dirs, files in os.walk(os.path.join(root, CORE)):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            if not CODE.search(name):
+                continue
+            with open(path, errors="replace") as f:
+                found = COMMAND_LINE_HEADER.search(f.read())
+            if found:
+                offenders.append("%s includes a command-line header through %s/" % (
+                    os.path.relpath(path, root), found.group(1)))
+    return offenders
+
+
 def calls(text):
     """The argument words of each call that may list sources."""
     text = re.sub(r"#[^\n]*", "", text)
@@ -167,6 +188,8 @@ def main():
     launcher = commands.add_parser("launcher-includes")
     launcher.add_argument("root")
     launcher.add_argument("--skip", action="append", default=[])
+    core = commands.add_parser("core-includes")
+    core.add_argument("root")
     sources = commands.add_parser("sources")
     sources.add_argument("root")
     sources.add_argument("--skip", action="append", default=[])
@@ -184,6 +207,9 @@ def main():
     elif options.command == "launcher-includes":
         offenders = check_launcher_includes(root, tuple(os.path.abspath(s) for s in options.skip))
         passed = "nothing outside %s/ and its tests includes a header through it" % LAUNCHER
+    elif options.command == "core-includes":
+        offenders = check_core_includes(root)
+        passed = "no file of %s/ includes a command-line header" % CORE
     else:
         allowed = {tuple(a.split(":", 1)) for a in options.allow}
         offenders = check_sources(root, {os.path.abspath(s) for s in options.skip}, allowed)

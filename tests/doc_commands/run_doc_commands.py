@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Runs every command the README and docs/ show, so that none of them drifts
-from the code unnoticed.
+"""Runs every command the README, docs/ and tests/fuzz/README.md show, so
+that none of them drifts from the code unnoticed.
 
 A command is a line of a fenced `sh` block (continuations joined, `&&` chains
 split, a trailing comment dropped; a comment's "or: CMD" or "after CMD" is a
@@ -14,7 +14,8 @@ A command no rule matches fails until someone gives it a rule or a line in
 NOT_RUN, with the reason it cannot run here.
 
 usage: run_doc_commands.py --source DIR --build DIR [DOC ...]
-  DOC: markdown files to read (default: README.md and docs/*.md). With the
+  DOC: markdown files to read (default: README.md, docs/*.md and the fuzz
+  target's README). With the
   default set, a NOT_RUN entry no document shows any more fails too.
 Exit status 0 when every command ran as the docs imply, 1 otherwise, 2 for a
 bad command line.
@@ -72,6 +73,12 @@ NOT_RUN = {
         "the same measurement as the line above, with the bare canvas beside the page",
     "python3 -m http.server":
         "a plain static server, named in prose; the web stage serves the page with it",
+    "mkdir -p /tmp/corpus":
+        "the long search's corpus folder, for the search below",
+    "build/fuzz/tests/fuzz/plasma-render-fuzz -max_total_time=600 -print_final_stats=1 "
+    "/tmp/corpus tests/fuzz/corpus tests/fuzz/regressions":
+        "ten minutes of the fuzz preset's search; scripts/test fuzz runs the same target "
+        "(the committed inputs once, then 50 s of search)",
 }
 
 
@@ -455,7 +462,8 @@ def main():
     source, build = os.path.realpath(args.source), os.path.realpath(args.build)
     default_set = not args.docs
     paths = args.docs or ["README.md"] + sorted(
-        os.path.relpath(p, source) for p in glob.glob(os.path.join(source, "docs", "*.md")))
+        os.path.relpath(p, source) for p in glob.glob(os.path.join(source, "docs", "*.md"))) + [
+            "tests/fuzz/README.md"]
     docs = {p: open(os.path.join(source, p), encoding="utf-8").read() for p in paths}
 
     # A fenced block's lines run in order; blocks and inline commands, which

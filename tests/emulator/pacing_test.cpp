@@ -88,14 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{"RotatedVga", {"--device", "vga-landscape", "--speed=30"}, 30}),
     [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
-// As fast as the host can: far more than any paced rate.
+// As fast as the host can: far more than the default pace.
 TEST(Rate, MaxIsUnpaced) {
     const ChildResult run =
         Demo({"--dram", "--speed", "max", "--close-after", "500", "--trace", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("pace=max"), std::string::npos) << run.out;
     const Pacing p = Paced(run.out);
-    EXPECT_GT(static_cast<double>(p.frames), p.renderMs / 1000.0 * 60 * 2) << run.out;
+    EXPECT_GT(static_cast<double>(p.frames),
+              p.renderMs / 1000.0 * device::kDefaultFramesPerSecond * 2)
+        << run.out;
 }
 
 // At one frame a second the render thread spends nearly all its time held;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "device_core/device_config.h"
 #include "effect/plasma_effect.h"
 #include "imaging/image565.h"
 #include "platform/src/host/sanitizer_build.h"
@@ -499,8 +500,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // At the device's own pace the window shows the animation frame after frame:
 // each refresh of a DRAM-buffer device is a whole frame the program drew,
-// the frames never go back, and none is ahead of what 60 a second allows
-// since the launch. (The window may lag behind the program, under a
+// the frames never go back, and none is ahead of what the default pace
+// allows since the launch. (The window may lag behind the program, under a
 // sanitizer by many frames, and then catch up: the bound is the program's.)
 TEST_F(SdlWindow, ShowsTheAnimationFrameAfterFrameAtTheDevicesPace) {
     const auto launched = std::chrono::steady_clock::now();
@@ -553,7 +554,8 @@ TEST_F(SdlWindow, ShowsTheAnimationFrameAfterFrameAtTheDevicesPace) {
         }
         // Frame 0 is the one Init draws; one more for a look taken just as a
         // frame was published.
-        EXPECT_LE(frames[i], static_cast<long>(looks[i].ms * 60 / 1000) + 2)
+        EXPECT_LE(frames[i],
+                  static_cast<long>(looks[i].ms * device::kDefaultFramesPerSecond / 1000) + 2)
             << "ahead of the device's pace " << looks[i].ms << " ms after the launch";
     }
     EXPECT_GT(frames.back(), frames.front()) << "the animation stood still";
@@ -718,7 +720,8 @@ TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
     EXPECT_EQ(shown + drops, drawn) << run.err << "the trace's summary: frames=" << drawn;
     EXPECT_LE(drawn / seconds, c.framesPerSecond * 1.01 + 2 / seconds) << run.err;
     // Xvfb's modes give no rate: 60 Hz, not a whole number of ms (62.5 Hz).
-    EXPECT_LE(refreshes / seconds, 60 * 1.005 + 2 / seconds) << run.err;
+    constexpr double kXvfbRefreshHz = 60;
+    EXPECT_LE(refreshes / seconds, kXvfbRefreshHz * 1.005 + 2 / seconds) << run.err;
     if (!platform::kSanitizerBuild) {
         // A loaded machine can hold the window past a refresh (fewer
         // refreshes than frames: some cannot be shown) or the program past
@@ -728,16 +731,17 @@ TEST_P(SdlWindowStats, CountEachRefreshAgainstTheProgramsFrames) {
         const unsigned long long unshowable = drawn > refreshes ? drawn - refreshes : 0;
         const unsigned long long undrawn = refreshes > drawn ? refreshes - drawn : 0;
         EXPECT_LE(drops, unshowable + slack) << run.err;
-        if (c.framesPerSecond >= 60) {
+        if (c.framesPerSecond >= kXvfbRefreshHz) {
             EXPECT_LE(repeats, undrawn + slack) << run.err;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, SdlWindowStats,
-                         ::testing::Values(StatsCase{"default_pace", {}, 60},
-                                           StatsCase{"speed_10", {"--speed", "10"}, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paces, SdlWindowStats,
+    ::testing::Values(StatsCase{"default_pace", {}, device::kDefaultFramesPerSecond},
+                      StatsCase{"speed_10", {"--speed", "10"}, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A 240x320 screen at scale 3 in a 1000x1000 window covers x 140..859 and
 // y 20..979; clicks around it are not taps, and its corner is pixel (0, 0).
@@ -761,13 +765,25 @@ TEST_F(SdlWindow, ClicksBesideTheEnlargedScreenAreNotTaps) {
     EXPECT_EQ(StylusAt(taps[0]), (Point{0, 0}));
 }
 
-class SdlWindowMessageBox : public SdlWindow, public ::testing::WithParamInterface<bool> {};
+struct MessageBoxCase {
+    const char* name;
+    const char* failure;  // the display's failure that brings the box
+    bool closeWindowFirst;
+};
+
+void PrintTo(const MessageBoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlWindowMessageBox : public SdlWindow,
+                            public ::testing::WithParamInterface<MessageBoxCase> {};
 
 // The program's message box is a real one over the window, and holds the
 // program until Return dismisses it; a close of the window meanwhile waits.
+// Either failure of the display brings it.
 TEST_P(SdlWindowMessageBox, HoldsTheProgramUntilReturn) {
-    const bool closeWindowFirst = GetParam();
-    Launch({"--fail", "open", "--trace", "-"});
+    const bool closeWindowFirst = GetParam().closeWindowFirst;
+    Launch({"--fail", GetParam().failure, "--trace", "-"});
     const Window window =
         WaitForWindow([](const std::string& title) { return title == "plasma-demo"; });
     ASSERT_NE(window, None) << Finish().err;
@@ -797,10 +813,11 @@ TEST_P(SdlWindowMessageBox, HoldsTheProgramUntilReturn) {
     EXPECT_EQ(run.err.find("message box"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, SdlWindowMessageBox, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return std::string(info.param ? "window_closed_meanwhile" : "alone");
-                         });
+INSTANTIATE_TEST_SUITE_P(Boxes, SdlWindowMessageBox,
+                         ::testing::Values(MessageBoxCase{"alone", "open", false},
+                                           MessageBoxCase{"window_closed_meanwhile", "open", true},
+                                           MessageBoxCase{"memory_unreachable", "begin", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A person runs a sanitizer build as it is, without the tests' suppressions,
 // preloads or options: it runs cleanly in a window all the same, reporting

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "device_core/device_config.h"
 #include "imaging/image565.h"
 #include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
@@ -29,6 +30,11 @@
 namespace {
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// Wine's display says 60 Hz: the rate gx.dll's screen refreshes at, apart
+// from the device's pace.
+constexpr int kWineRefreshHz = 60;
+constexpr int kDefaultPace = device::kDefaultFramesPerSecond;
 
 struct WineRun {
     ChildResult child;
@@ -132,15 +138,15 @@ TEST_P(Stop, AScheduledInputEndsTheProgramWithZero) {
     EXPECT_TRUE(run.SawWindow(kMainWindow)) << Describe(run);
     // Scheduled from the process's start; the program then waits 40 ms.
     EXPECT_GE(run.seconds, 0.3) << Describe(run);
-    // The screen is refreshed at the display's 60 Hz while the program
+    // The screen is refreshed at the display's rate while the program
     // draws: paced, never faster, and alive (a loose floor, for a busy
     // machine).
-    EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);
+    EXPECT_LE(run.refreshes, run.drawnSeconds * kWineRefreshHz * 1.005 + 2) << Describe(run);
     EXPECT_GE(run.refreshes, run.drawnSeconds * 5) << Describe(run);
     // By default the display is a DRAM buffer, so that the program's frames
-    // come at the device's pace: 60 a second, never more.
+    // come at the device's pace, never faster.
     EXPECT_GT(run.published, 0) << Describe(run);
-    EXPECT_LE(run.published, run.seconds * 60 + 1) << Describe(run);
+    EXPECT_LE(run.published, run.seconds * kDefaultPace + 1) << Describe(run);
 }
 
 // At a pace of its own, the program still draws no faster.
@@ -159,7 +165,7 @@ TEST(Pace, TheDesktopHoldsTheProgramToTheGivenRate) {
 // brings a new frame, and at 10 a second every frame is shown.
 struct CountsCase {
     const char* name;
-    const char* speed;
+    const char* speed;  // nullptr: the default pace
     int framesPerSecond;
 };
 
@@ -172,8 +178,11 @@ class Counts : public ::testing::TestWithParam<CountsCase> {};
 TEST_P(Counts, EachRefreshAgainstTheProgramsFrames) {
     const CountsCase& c = GetParam();
     // Long enough for seconds of drawing after Wine's start on a busy machine.
-    const WineRun run =
-        RunPlasma({{"PLASMA_GX_SPEED", c.speed}, {"PLASMA_GX_CLOSE_AFTER", "4000"}});
+    Settings settings = {{"PLASMA_GX_CLOSE_AFTER", "4000"}};
+    if (c.speed != nullptr) {
+        settings.push_back({"PLASMA_GX_SPEED", c.speed});
+    }
+    const WineRun run = RunPlasma(settings);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     ASSERT_GT(run.drawnSeconds, 0.5) << Describe(run);
     EXPECT_LE(run.drawnSeconds, run.seconds) << Describe(run);
@@ -182,8 +191,7 @@ TEST_P(Counts, EachRefreshAgainstTheProgramsFrames) {
     EXPECT_LE(run.shown + run.drops, run.published) << Describe(run);
     EXPECT_GE(run.shown + run.drops, run.published - 3) << Describe(run);
     EXPECT_LE(run.published, run.drawnSeconds * c.framesPerSecond * 1.01 + 4) << Describe(run);
-    // Wine's display says 60 Hz.
-    EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);
+    EXPECT_LE(run.refreshes, run.drawnSeconds * kWineRefreshHz * 1.005 + 2) << Describe(run);
     // A screen held up a whole refresh starts its schedule afresh and so
     // refreshes less often on a busy machine: a loose floor.
     EXPECT_GE(run.refreshes, run.drawnSeconds * 5) << Describe(run);
@@ -191,18 +199,18 @@ TEST_P(Counts, EachRefreshAgainstTheProgramsFrames) {
     // drawn meanwhile cannot all be shown) or the program past its frames
     // (the refreshes meanwhile find none); beyond those, at most one refresh
     // in thirty-three (or two) repeats or drops.
-    const long long slots = std::llround(run.drawnSeconds * 60);
+    const long long slots = std::llround(run.drawnSeconds * kWineRefreshHz);
     const long long slack = std::max(2LL, run.refreshes * 3 / 100);
     const long long missedRefreshes = std::max(0LL, slots - run.refreshes);
     const long long missedFrames = std::max(0LL, slots - run.published);
     EXPECT_LE(run.drops, missedRefreshes + slack) << Describe(run);
-    if (c.framesPerSecond >= 60) {
+    if (c.framesPerSecond >= kWineRefreshHz) {
         EXPECT_LE(run.repeats, missedFrames + slack) << Describe(run);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, Counts,
-                         ::testing::Values(CountsCase{"default_pace", "60", 60},
+                         ::testing::Values(CountsCase{"default_pace", nullptr, kDefaultPace},
                                            CountsCase{"speed_10", "10", 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -236,7 +244,7 @@ TEST_P(WindowsOwnLoop, HoldsUpNeitherTheScreenNorTheScheduledInput) {
     // A screen held up for the loop would refresh only before it began; a
     // loose floor for a busy machine still tells the two apart.
     EXPECT_GE(run.refreshes, run.drawnSeconds * 30) << Describe(run);
-    EXPECT_LE(run.refreshes, run.drawnSeconds * 60 * 1.005 + 2) << Describe(run);
+    EXPECT_LE(run.refreshes, run.drawnSeconds * kWineRefreshHz * 1.005 + 2) << Describe(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, WindowsOwnLoop, ::testing::Values("menu", "move"),

@@ -129,17 +129,18 @@ std::string VariablesTable() {
         if (row.variable == nullptr) {
             continue;
         }
+        // Code() has escaped its own '|'; only the plain text is made a cell
+        // here, since a second escape would end the cell at "\\|".
         std::string value = row.valueName != nullptr ? Code(row.valueName) + " as the option"
                                                      : std::string("as the option");
         if (row.variableNote != nullptr) {
-            value = row.variableNote;
+            value = Cell(row.variableNote);
         }
         if (row.option == nullptr) {
-            value += ": " + row.help;
+            value += ": " + Cell(row.help);
         }
         out += "| " + Code(row.variable) + " | " +
-               (row.option != nullptr ? Code(row.option) : std::string()) + " | " + Cell(value) +
-               " |\n";
+               (row.option != nullptr ? Code(row.option) : std::string()) + " | " + value + " |\n";
     }
     return out;
 }

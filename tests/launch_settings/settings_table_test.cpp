@@ -224,6 +224,38 @@ TEST(SettingsTable, ReadmeTablesAreReplacedBetweenTheirMarks) {
                  std::runtime_error);
 }
 
+// Cells as GitHub splits a table's row: a backslash escapes the character
+// after it, so "\\|" is a backslash and then the end of a cell.
+size_t MarkdownCells(const std::string& row) {
+    size_t bars = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\\') {
+            ++i;
+        } else if (row[i] == '|') {
+            ++bars;
+        }
+    }
+    return bars - 1;
+}
+
+// A '|' in a value (FPS|max) escaped once too often or not at all would
+// give its row a column too many.
+TEST(SettingsTable, MarkdownTablesHaveTheHeadersColumnsInEveryRow) {
+    for (const char* name : {"options", "variables", "profiles"}) {
+        const std::string table = launch::ReadmeTable(name);
+        SCOPED_TRACE(table);
+        const std::string header = table.substr(0, table.find('\n'));
+        size_t rows = 0;
+        for (size_t start = 0, end = table.find('\n'); end != std::string::npos;
+             start = end + 1, end = table.find('\n', start)) {
+            EXPECT_EQ(MarkdownCells(table.substr(start, end - start)), MarkdownCells(header))
+                << table.substr(start, end - start);
+            ++rows;
+        }
+        EXPECT_GT(rows, 2U) << name;
+    }
+}
+
 // The Windows package's README is read in Notepad by someone without
 // plasma-demo: each variable's entry, put back together from its wrapped
 // lines, is its value, help, default and rules in variables, and what gx.dll

@@ -1,7 +1,7 @@
 // plasma-settings: writes what is made from the launch settings table, the web
-// page's settings.js and the README's tables, or checks the README's copies;
-// lists the table's names for scripts, and checks a text names them all.
-#include <cctype>
+// page's settings.js and the settings tables of the README and of the Windows
+// package's README, or checks those copies; lists the table's names for
+// scripts.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -20,8 +20,8 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: plasma-settings --page-script FILE | --write-readme README.md | --check-readme "
-    "README.md | --names profiles|variables | --check-names FILE";
+    "usage: plasma-settings --page-script FILE | --write-readme README... | --check-readme "
+    "README... | --names profiles|variables";
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,64 +61,50 @@ std::vector<std::string> Names(const std::string& kind) {
     return names;
 }
 
-// Whether `text` has `name` as a word of its own (not inside a longer name).
-bool NamesWord(const std::string& text, const std::string& name) {
-    const auto wordChar = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    };
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-        const size_t end = at + name.size();
-        if ((at == 0 || !wordChar(text[at - 1])) && (end == text.size() || !wordChar(text[end]))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int Run(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc < 3) {
         throw UsageError(kUsage);
     }
-    const std::string what = argv[1], path = argv[2];
+    const std::string what = argv[1];
+    const std::vector<std::string> paths(argv + 2, argv + argc);
+    if (what == "--write-readme" || what == "--check-readme") {
+        // Every README is read and made before any is written, so that a
+        // table that cannot be made leaves all of them as they were.
+        std::vector<std::string> readmes, made;
+        for (const std::string& path : paths) {
+            readmes.push_back(Read(path));
+            made.push_back(launch::WithReadmeTables(readmes.back()));
+        }
+        std::string differing;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (made[i] == readmes[i]) {
+                continue;
+            }
+            if (what == "--write-readme") {
+                Write(paths[i], made[i]);
+            } else {
+                differing += (differing.empty() ? "" : ", ") + paths[i];
+            }
+        }
+        if (!differing.empty()) {
+            throw std::runtime_error("the settings tables of " + differing +
+                                     " differ from the table; "
+                                     "scripts/write-settings-tables writes them");
+        }
+        return 0;
+    }
+    if (paths.size() != 1) {
+        throw UsageError(kUsage);
+    }
+    const std::string& path = paths.front();
     if (what == "--names") {
         for (const std::string& name : Names(path)) {
             std::cout << name << "\n";
         }
         return std::cout.flush() ? 0 : 1;
     }
-    if (what == "--check-names") {
-        const std::string text = Read(path);
-        std::string missing;
-        for (const char* kind : {"profiles", "variables"}) {
-            for (const std::string& name : Names(kind)) {
-                if (!NamesWord(text, name)) {
-                    missing += (missing.empty() ? "" : ", ") + name;
-                }
-            }
-        }
-        if (!missing.empty()) {
-            throw std::runtime_error(path + " does not name " + missing);
-        }
-        return 0;
-    }
     if (what == "--page-script") {
         Write(path, launch::PageScript());
-        return 0;
-    }
-    if (what == "--write-readme" || what == "--check-readme") {
-        const std::string readme = Read(path);
-        const std::string made = launch::WithReadmeTables(readme);
-        if (what == "--write-readme") {
-            if (made != readme) {
-                Write(path, made);
-            }
-            return 0;
-        }
-        if (made != readme) {
-            throw std::runtime_error(path +
-                                     "'s settings tables differ from the table; "
-                                     "scripts/write-settings-tables writes them");
-        }
         return 0;
     }
     throw UsageError(kUsage);

@@ -1,6 +1,9 @@
 #include "launch_settings/settings_export.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "device_core/profiles/device_profiles.h"
 #include "launch_settings/settings_table.h"
@@ -66,7 +69,21 @@ std::string Named(const SettingRow& row) {
     return row.valueName != nullptr ? std::string(row.option) + " " + row.valueName : row.option;
 }
 
-std::string Rules(const SettingRow& row) {
+// How a table names a row: plasma-demo's option for the README's, gx.dll's
+// variable for the Windows package's; empty for a row the table does not list.
+using RowName = std::string (*)(const SettingRow& row);
+
+std::string OptionCode(const SettingRow& row) {
+    return row.option != nullptr ? Code(row.option) : std::string();
+}
+
+std::string VariableName(const SettingRow& row) {
+    return row.variable != nullptr ? row.variable : std::string();
+}
+
+// The row's default, and the other settings it excludes or needs, each named
+// as the table names it.
+std::string Rules(const SettingRow& row, RowName nameOf) {
     std::string text;
     if (!row.defaultValue.empty()) {
         text += " (default: " + row.defaultValue + ")";
@@ -74,15 +91,20 @@ std::string Rules(const SettingRow& row) {
     if (row.excludes != nullptr) {
         std::string others;
         for (const SettingRow& other : Settings()) {
-            if (&other != &row && other.option != nullptr && other.excludes != nullptr &&
+            if (&other != &row && !nameOf(other).empty() && other.excludes != nullptr &&
                 std::string(other.excludes) == row.excludes) {
-                others += (others.empty() ? "" : ", ") + Code(other.option);
+                others += (others.empty() ? "" : ", ") + nameOf(other);
             }
         }
-        text += "; not with " + others;
+        if (!others.empty()) {
+            text += "; not with " + others;
+        }
     }
     if (row.needs != nullptr) {
-        text += std::string("; only with ") + Code(row.needs);
+        const std::string needed = nameOf(*FindSetting(row.needs));
+        if (!needed.empty()) {
+            text += "; only with " + needed;
+        }
     }
     return text;
 }
@@ -93,7 +115,7 @@ std::string OptionsTable() {
         if (row.option == nullptr) {
             continue;
         }
-        out += "| " + Code(Named(row)) + " | " + Cell(row.help + Rules(row)) + " | " +
+        out += "| " + Code(Named(row)) + " | " + Cell(row.help + Rules(row, OptionCode)) + " | " +
                (row.pageRefusal != nullptr ? std::string("refused: ") + row.pageRefusal
                                            : Code("?" + QueryName(row))) +
                " |\n";
@@ -107,23 +129,80 @@ std::string VariablesTable() {
         if (row.variable == nullptr) {
             continue;
         }
+        // Code() has escaped its own '|'; only the plain text is made a cell
+        // here, since a second escape would end the cell at "\\|".
         std::string value = row.valueName != nullptr ? Code(row.valueName) + " as the option"
                                                      : std::string("as the option");
         if (row.variableNote != nullptr) {
-            value = row.variableNote;
+            value = Cell(row.variableNote);
         }
         if (row.option == nullptr) {
-            value += ": " + row.help;
+            value += ": " + Cell(row.help);
         }
         out += "| " + Code(row.variable) + " | " +
-               (row.option != nullptr ? Code(row.option) : std::string()) + " | " + Cell(value) +
-               " |\n";
+               (row.option != nullptr ? Code(row.option) : std::string()) + " | " + value + " |\n";
     }
     return out;
 }
 
 std::string Side(int32_t width, int32_t height) {
     return std::to_string(width) + "×" + std::to_string(height);
+}
+
+// The Windows package's README is read in Notepad: plain text no wider than
+// this, each name in a column and its text wrapped beside it.
+constexpr size_t kTextWidth = 78;
+
+std::string TextColumns(const std::vector<std::pair<std::string, std::string>>& entries) {
+    size_t column = 0;
+    for (const auto& entry : entries) {
+        column = std::max(column, entry.first.size() + 2);
+    }
+    std::string out;
+    for (const auto& [name, text] : entries) {
+        std::string line = name + std::string(column - name.size(), ' ');
+        bool lineHasWords = false;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            end = end == std::string::npos ? text.size() : end;
+            const std::string word = text.substr(at, end - at);
+            at = end + 1;
+            if (word.empty()) {
+                continue;
+            }
+            // A word that does not fit goes to the next line, whole: a
+            // name or a number cut in two could not be typed as it reads.
+            if (lineHasWords && line.size() + 1 + word.size() > kTextWidth) {
+                out += line + "\n";
+                line = std::string(column, ' ');
+                lineHasWords = false;
+            }
+            line += (lineHasWords ? " " : "") + word;
+            lineHasWords = true;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// gx.dll's variables for the Windows package, whose reader has no
+// plasma-demo: each with its value, its help and its rules, named by
+// variable, and what gx.dll does differently.
+std::string PlainVariablesTable() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const SettingRow& row : Settings()) {
+        if (row.variable == nullptr) {
+            continue;
+        }
+        std::string text = row.valueName != nullptr ? std::string(row.valueName) + ": " : "";
+        text += row.help + Rules(row, VariableName);
+        if (row.variableNote != nullptr) {
+            text += std::string("; ") + row.variableNote;
+        }
+        entries.emplace_back(row.variable, text);
+    }
+    return TextColumns(entries);
 }
 
 std::string ProfilesTable() {
@@ -199,6 +278,9 @@ std::string ReadmeTable(const std::string& name) {
     }
     if (name == "profiles") {
         return ProfilesTable();
+    }
+    if (name == "variables as plain text") {
+        return PlainVariablesTable();
     }
     throw std::runtime_error("no settings table named " + name);
 }

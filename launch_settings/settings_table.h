@@ -2,8 +2,9 @@
 // Every setting the emulated handheld is launched with, one row each. From
 // this table come plasma-demo's options and --help (command_line.cpp),
 // gx.dll's PLASMA_GX_* variables, the web page's query and controls (the
-// settings script plasma-settings writes for page.js) and the README's option
-// tables (plasma-settings --readme).
+// settings script plasma-settings writes for page.js) and the settings tables
+// of the README and the Windows package's README (plasma-settings
+// --write-readme).
 
 #include <cstdint>
 #include <string>

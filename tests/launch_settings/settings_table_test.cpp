@@ -224,6 +224,99 @@ TEST(SettingsTable, ReadmeTablesAreReplacedBetweenTheirMarks) {
                  std::runtime_error);
 }
 
+// Cells as GitHub splits a table's row: a backslash escapes the character
+// after it, so "\\|" is a backslash and then the end of a cell.
+size_t MarkdownCells(const std::string& row) {
+    size_t bars = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\\') {
+            ++i;
+        } else if (row[i] == '|') {
+            ++bars;
+        }
+    }
+    return bars - 1;
+}
+
+// A '|' in a value (FPS|max) escaped once too often or not at all would
+// give its row a column too many.
+TEST(SettingsTable, MarkdownTablesHaveTheHeadersColumnsInEveryRow) {
+    for (const char* name : {"options", "variables", "profiles"}) {
+        const std::string table = launch::ReadmeTable(name);
+        SCOPED_TRACE(table);
+        const std::string header = table.substr(0, table.find('\n'));
+        size_t rows = 0;
+        for (size_t start = 0, end = table.find('\n'); end != std::string::npos;
+             start = end + 1, end = table.find('\n', start)) {
+            EXPECT_EQ(MarkdownCells(table.substr(start, end - start)), MarkdownCells(header))
+                << table.substr(start, end - start);
+            ++rows;
+        }
+        EXPECT_GT(rows, 2U) << name;
+    }
+}
+
+// The Windows package's README is read in Notepad by someone without
+// plasma-demo: each variable's entry, put back together from its wrapped
+// lines, is its value, help, default and rules in variables, and what gx.dll
+// does differently; names in one column, no line wider than Notepad's 78.
+TEST(SettingsTable, PlainTextVariablesGiveEachRowItsWholeTextWrappedBesideItsName) {
+    const std::string table = launch::ReadmeTable("variables as plain text");
+    SCOPED_TRACE(table);
+    std::vector<std::string> names;
+    std::map<std::string, std::string> texts;
+    size_t column = 0;
+    size_t start = 0;
+    for (size_t end = table.find('\n'); end != std::string::npos;
+         start = end + 1, end = table.find('\n', start)) {
+        const std::string line = table.substr(start, end - start);
+        const size_t textAt = line.find_first_not_of(' ', line.find(' '));
+        ASSERT_NE(textAt, std::string::npos) << line;
+        column = column == 0 ? textAt : column;
+        EXPECT_EQ(textAt, column) << line;
+        EXPECT_TRUE(line.size() <= 78 || line.find(' ', textAt) == std::string::npos) << line;
+        if (line[0] != ' ') {
+            names.push_back(line.substr(0, line.find(' ')));
+        }
+        ASSERT_FALSE(names.empty()) << line;
+        std::string& text = texts[names.back()];
+        text += (text.empty() ? "" : " ") + line.substr(textAt);
+    }
+    EXPECT_EQ(start, table.size()) << "the table ends with a whole line";
+    EXPECT_EQ(table.find('`'), std::string::npos) << "no markdown";
+    EXPECT_EQ(table.find("--"), std::string::npos) << "no option of plasma-demo's";
+
+    std::vector<std::string> variables;
+    for (const SettingRow& row : launch::Settings()) {
+        if (row.variable == nullptr) {
+            continue;
+        }
+        variables.push_back(row.variable);
+        SCOPED_TRACE(row.variable);
+        const std::string& text = texts[row.variable];
+        std::string expected = row.valueName != nullptr ? std::string(row.valueName) + ": " : "";
+        expected += row.help;
+        if (!row.defaultValue.empty()) {
+            expected += " (default: " + row.defaultValue + ")";
+        }
+        EXPECT_EQ(text.rfind(expected, 0), 0U) << text;
+        if (row.variableNote != nullptr) {
+            EXPECT_NE(text.find(row.variableNote), std::string::npos) << text;
+        }
+        for (const SettingRow& other : launch::Settings()) {
+            const bool excluded = &other != &row && row.excludes != nullptr &&
+                                  other.excludes != nullptr &&
+                                  std::string(row.excludes) == other.excludes;
+            const bool needed = row.needs != nullptr && launch::KeyOf(other) == row.needs;
+            if ((excluded || needed) && other.variable != nullptr) {
+                const size_t rule = text.find(needed ? "; only with " : "; not with ");
+                EXPECT_NE(text.find(other.variable, rule), std::string::npos) << other.variable;
+            }
+        }
+    }
+    EXPECT_EQ(names, variables);
+}
+
 TEST(WindowScale, IsTheGivenOneElseTheLargestThatFits) {
     struct Case {
         WindowScale scale;

@@ -679,19 +679,22 @@ test('from python3 -m http.server the page runs under its own service worker', a
   await done(again);
 });
 
-// The server's log lines since `mark`: [path, status, bytes] a request.
+// The server's log lines since `mark`: [path, status, bytes] a request
+// (bytes NaN where the log gives none).
 function served(child, mark) {
   return child.log.slice(mark).split('\n').flatMap((line) => {
     const hit = line.match(/"GET (\S+) HTTP\/[\d.]+" (\d+) (\d+|-)/);
-    return hit ? [[hit[1].split('?')[0], Number(hit[2]), Number(hit[3]) || 0]] : [];
+    return hit ? [[hit[1].split('?')[0], Number(hit[2]), Number(hit[3])]] : [];
   });
 }
 
 // The workers share the page's download: with an empty cache each file comes
-// once, and the next load sends none of them again.
+// once, its size in the log. The next load asks after each of them again,
+// the page's own address too, and is sent none.
 test('a load fetches each file once, and a second load fetches none again', async (t) => {
   const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
   const own = await launch(fresh);
+  const asked = {};
   try {
     for (const load of ['first', 'second']) {
       const page = await newPage(own);
@@ -702,9 +705,15 @@ test('a load fetches each file once, and a second load fetches none again', asyn
       const bytes = requests.reduce((sum, [, , size]) => sum + size, 0);
       t.diagnostic(`${load} load: ${requests.length} requests, ${bytes} bytes: ` +
                    requests.map(([file, status]) => `${path.basename(file)} ${status}`).join(', '));
+      assert.deepEqual(requests.filter(([, , size]) => !Number.isInteger(size)), [], 'sizes not in the log');
       const full = requests.filter(([, status]) => status === 200).map(([file]) => file);
       assert.deepEqual(full, [...new Set(full)], 'a file sent whole twice in one load');
-      if (load === 'second') assert.deepEqual(full, [], 'files sent again');
+      asked[load] = [...new Set(requests.map(([file]) => file))].sort();
+      if (load === 'second') {
+        assert.deepEqual(requests.filter(([, status]) => status !== 304), [], 'files not answered "not modified"');
+        assert.deepEqual(asked.second, asked.first, 'files the second load did not ask after');
+        assert.ok(asked.second.includes('/site/'), 'the page itself');
+      }
       await done(page);
     }
   } finally {

@@ -543,8 +543,10 @@ test('the controls: each device with its size, one speed list, and a change says
     return { devices: Array.from(form.device.options, (o) => [o.value, o.textContent]),
              speeds: Array.from(form.speed.options, (o) => o.textContent) };
   });
-  const numbers = lists.speeds.map((speed) => speed.match(/^\d+/)?.[0]).filter(Boolean);
-  assert.equal(new Set(numbers).size, numbers.length, `one of each: ${lists.speeds}`);
+  // The pace each entry offers as its label reads ("60", "60 (default)" and
+  // "default (60)" all offer 60): none offered twice.
+  const paces = lists.speeds.map((label) => label.match(/\d+|\bmax\b/)?.[0] ?? assert.fail(`"${label}" names no pace`));
+  assert.equal(new Set(paces).size, paces.length, `one of each: ${lists.speeds}`);
   assert.equal(await textOf(page, '#pending'), '');
   await page.select('select[name="device"]', 'vga');
   assert.equal(await textOf(page, '#pending'), 'Restart applies the change');

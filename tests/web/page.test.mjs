@@ -18,6 +18,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
 
 import puppeteer from 'puppeteer-core';
 
@@ -25,6 +26,12 @@ import { cpuSeconds } from './browser_cpu.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const webDir = process.env.PLASMA_WEB_DIR || path.join(root, 'build/web/web');
+// The site's launch settings, as page.js reads them from settings.js (made
+// from the settings table as the site is built); the pace a run takes when
+// the address gives none is among them.
+const launchSettings = vm.runInNewContext(
+  `${fs.readFileSync(path.join(webDir, 'site/settings.js'), 'utf8')}\nlaunchSettings`);
+const defaultSpeed = launchSettings.controls.find((control) => control.name === 'speed').default;
 const capture = process.env.PLASMA_CAPTURE ||
   path.join(root, 'build/default/tools/capture/plasma-capture');
 const kWaitMs = 30000;
@@ -489,7 +496,8 @@ for (const c of [
   { query: '?display=480x640&rotate=90&dram', device: /^display 480x640, turned 90/, speed: /default/ },
   { query: '?speed=7', device: /^pocketpc \(240×320\)/, speed: 'speed 7', size: '240x320' },
   { query: '?speed=1000&device=vga', device: /^vga \(480×640\)/, speed: 'speed 1000', size: '480x640' },
-  { query: '?speed=60', device: /^pocketpc/, speed: /^60 .*default/, size: '240x320' },
+  { query: `?speed=${defaultSpeed}`, device: /^pocketpc/, speed: new RegExp(`^${defaultSpeed} .*default`),
+    size: '240x320' },
 ]) {
   test(`${c.query}: the controls show it, and Restart runs it again`, async () => {
     const page = await open(c.query);
@@ -501,8 +509,9 @@ for (const c of [
     assert.match(shown.speed, c.speed instanceof RegExp ? c.speed : new RegExp(`^${c.speed}$`));
     assert.equal(shown.dram, c.query.includes('dram'));
     const search = await restart(page);
-    assert.deepEqual(Object.fromEntries(new URLSearchParams(search)),
-                     Object.fromEntries(new URLSearchParams(c.query.replace('speed=60', ''))));
+    const again = new URLSearchParams(c.query);
+    if (again.get('speed') === defaultSpeed) again.delete('speed');  // the default goes without saying
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(search)), Object.fromEntries(again));
     await plasmaShown(page);
     assert.equal(await statusState(page), 'running');
     const after = await page.evaluate(() => document.getElementById('screen').width + 'x' +
@@ -772,7 +781,7 @@ test('the paced rate holds, the page draws only new frames, and the tab does not
     await ended(page);
     const line = await textOf(page, '#stats');
     await done(page);
-    const fps = Number(speed || 60);
+    const fps = Number(speed || defaultSpeed);
     t.diagnostic(`speed ${fps}: ${describe(paced)}; ${counts.refreshes} refreshes, ` +
                  `${counts.shown} shown, ${counts.repeats} repeats, ${counts.drops} drops ` +
                  `in ${counts.seconds.toFixed(2)} s`);
@@ -798,7 +807,7 @@ test('the paced rate holds, the page draws only new frames, and the tab does not
   const unpaced = await measure(page, 3000);
   await done(page);
   t.diagnostic(`speed max: ${describe(unpaced)}`);
-  assert.ok(unpaced.frames > 60, `${unpaced.frames} frames/s unpaced`);
+  assert.ok(unpaced.frames > Number(defaultSpeed), `${unpaced.frames} frames/s unpaced, ${defaultSpeed} by default`);
   assert.ok(unpaced.renderer > 0, 'the tab\'s processes were not found');
 });
 

@@ -14,6 +14,7 @@ import hashlib
 import http.server
 import os
 import sys
+import urllib.parse
 
 # What is worth compressing; images and the like are compressed already.
 COMPRESSIBLE = {".html", ".js", ".wasm", ".css", ".json", ".txt", ".svg"}
@@ -41,8 +42,8 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
         super().log_request(code, self.body_length if size == "-" else size)
 
     def send_head(self):
-        path = self.translate_path(self.path)
-        if os.path.isdir(path) or not os.path.isfile(path):
+        path = self.file_for(self.translate_path(self.path))
+        if path is None:
             return super().send_head()  # listings, redirects and 404s as usual
         stat = os.stat(path)
         etag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}"'
@@ -73,6 +74,22 @@ class IsolatedHandler(http.server.SimpleHTTPRequestHandler):
         self.send_validators(etag, stat)
         self.end_headers()
         return _Body(body)
+
+    def file_for(self, path):
+        """The file a request names; a folder asked for with its slash is its
+        index page, which the browser revalidates and may take gzipped as it
+        does any file. None where the stock handling answers: a folder
+        without its slash (the redirect), one without an index page, or
+        nothing there."""
+        if not os.path.isdir(path):
+            return path if os.path.isfile(path) else None
+        if not urllib.parse.urlsplit(self.path).path.endswith("/"):
+            return None
+        for name in ("index.html", "index.htm"):
+            index = os.path.join(path, name)
+            if os.path.isfile(index):
+                return index
+        return None
 
     def send_validators(self, etag, stat):
         self.send_header("ETag", etag)

@@ -18,6 +18,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
 
 import puppeteer from 'puppeteer-core';
 
@@ -25,6 +26,12 @@ import { cpuSeconds } from './browser_cpu.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const webDir = process.env.PLASMA_WEB_DIR || path.join(root, 'build/web/web');
+// The site's launch settings, as page.js reads them from settings.js (made
+// from the settings table as the site is built); the pace a run takes when
+// the address gives none is among them.
+const launchSettings = vm.runInNewContext(
+  `${fs.readFileSync(path.join(webDir, 'site/settings.js'), 'utf8')}\nlaunchSettings`);
+const defaultSpeed = launchSettings.controls.find((control) => control.name === 'speed').default;
 const capture = process.env.PLASMA_CAPTURE ||
   path.join(root, 'build/default/tools/capture/plasma-capture');
 const kWaitMs = 30000;
@@ -489,7 +496,8 @@ for (const c of [
   { query: '?display=480x640&rotate=90&dram', device: /^display 480x640, turned 90/, speed: /default/ },
   { query: '?speed=7', device: /^pocketpc \(240×320\)/, speed: 'speed 7', size: '240x320' },
   { query: '?speed=1000&device=vga', device: /^vga \(480×640\)/, speed: 'speed 1000', size: '480x640' },
-  { query: '?speed=60', device: /^pocketpc/, speed: /^60 .*default/, size: '240x320' },
+  { query: `?speed=${defaultSpeed}`, device: /^pocketpc/, speed: new RegExp(`^${defaultSpeed} .*default`),
+    size: '240x320' },
 ]) {
   test(`${c.query}: the controls show it, and Restart runs it again`, async () => {
     const page = await open(c.query);
@@ -501,8 +509,9 @@ for (const c of [
     assert.match(shown.speed, c.speed instanceof RegExp ? c.speed : new RegExp(`^${c.speed}$`));
     assert.equal(shown.dram, c.query.includes('dram'));
     const search = await restart(page);
-    assert.deepEqual(Object.fromEntries(new URLSearchParams(search)),
-                     Object.fromEntries(new URLSearchParams(c.query.replace('speed=60', ''))));
+    const again = new URLSearchParams(c.query);
+    if (again.get('speed') === defaultSpeed) again.delete('speed');  // the default goes without saying
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(search)), Object.fromEntries(again));
     await plasmaShown(page);
     assert.equal(await statusState(page), 'running');
     const after = await page.evaluate(() => document.getElementById('screen').width + 'x' +
@@ -543,8 +552,10 @@ test('the controls: each device with its size, one speed list, and a change says
     return { devices: Array.from(form.device.options, (o) => [o.value, o.textContent]),
              speeds: Array.from(form.speed.options, (o) => o.textContent) };
   });
-  const numbers = lists.speeds.map((speed) => speed.match(/^\d+/)?.[0]).filter(Boolean);
-  assert.equal(new Set(numbers).size, numbers.length, `one of each: ${lists.speeds}`);
+  // The pace each entry offers as its label reads ("60", "60 (default)" and
+  // "default (60)" all offer 60): none offered twice.
+  const paces = lists.speeds.map((label) => label.match(/\d+|\bmax\b/)?.[0] ?? assert.fail(`"${label}" names no pace`));
+  assert.equal(new Set(paces).size, paces.length, `one of each: ${lists.speeds}`);
   assert.equal(await textOf(page, '#pending'), '');
   await page.select('select[name="device"]', 'vga');
   assert.equal(await textOf(page, '#pending'), 'Restart applies the change');
@@ -679,19 +690,22 @@ test('from python3 -m http.server the page runs under its own service worker', a
   await done(again);
 });
 
-// The server's log lines since `mark`: [path, status, bytes] a request.
+// The server's log lines since `mark`: [path, status, bytes] a request
+// (bytes NaN where the log gives none).
 function served(child, mark) {
   return child.log.slice(mark).split('\n').flatMap((line) => {
     const hit = line.match(/"GET (\S+) HTTP\/[\d.]+" (\d+) (\d+|-)/);
-    return hit ? [[hit[1].split('?')[0], Number(hit[2]), Number(hit[3]) || 0]] : [];
+    return hit ? [[hit[1].split('?')[0], Number(hit[2]), Number(hit[3])]] : [];
   });
 }
 
 // The workers share the page's download: with an empty cache each file comes
-// once, and the next load sends none of them again.
+// once, its size in the log. The next load asks after each of them again,
+// the page's own address too, and is sent none.
 test('a load fetches each file once, and a second load fetches none again', async (t) => {
   const fresh = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
   const own = await launch(fresh);
+  const asked = {};
   try {
     for (const load of ['first', 'second']) {
       const page = await newPage(own);
@@ -702,9 +716,15 @@ test('a load fetches each file once, and a second load fetches none again', asyn
       const bytes = requests.reduce((sum, [, , size]) => sum + size, 0);
       t.diagnostic(`${load} load: ${requests.length} requests, ${bytes} bytes: ` +
                    requests.map(([file, status]) => `${path.basename(file)} ${status}`).join(', '));
+      assert.deepEqual(requests.filter(([, , size]) => !Number.isInteger(size)), [], 'sizes not in the log');
       const full = requests.filter(([, status]) => status === 200).map(([file]) => file);
       assert.deepEqual(full, [...new Set(full)], 'a file sent whole twice in one load');
-      if (load === 'second') assert.deepEqual(full, [], 'files sent again');
+      asked[load] = [...new Set(requests.map(([file]) => file))].sort();
+      if (load === 'second') {
+        assert.deepEqual(requests.filter(([, status]) => status !== 304), [], 'files not answered "not modified"');
+        assert.deepEqual(asked.second, asked.first, 'files the second load did not ask after');
+        assert.ok(asked.second.includes('/site/'), 'the page itself');
+      }
       await done(page);
     }
   } finally {
@@ -761,7 +781,7 @@ test('the paced rate holds, the page draws only new frames, and the tab does not
     await ended(page);
     const line = await textOf(page, '#stats');
     await done(page);
-    const fps = Number(speed || 60);
+    const fps = Number(speed || defaultSpeed);
     t.diagnostic(`speed ${fps}: ${describe(paced)}; ${counts.refreshes} refreshes, ` +
                  `${counts.shown} shown, ${counts.repeats} repeats, ${counts.drops} drops ` +
                  `in ${counts.seconds.toFixed(2)} s`);
@@ -787,7 +807,7 @@ test('the paced rate holds, the page draws only new frames, and the tab does not
   const unpaced = await measure(page, 3000);
   await done(page);
   t.diagnostic(`speed max: ${describe(unpaced)}`);
-  assert.ok(unpaced.frames > 60, `${unpaced.frames} frames/s unpaced`);
+  assert.ok(unpaced.frames > Number(defaultSpeed), `${unpaced.frames} frames/s unpaced, ${defaultSpeed} by default`);
   assert.ok(unpaced.renderer > 0, 'the tab\'s processes were not found');
 });
 

@@ -12,12 +12,16 @@ import zlib from 'node:zlib';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const serveScript = path.join(root, 'web/serve.py');
 const site = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-serve-'));
-let server, base, busy;
+let server, base, busy, log = '';
 
 before(async () => {
   fs.writeFileSync(path.join(site, 'page.js'), 'const text = "plasma";\n'.repeat(200));
   fs.writeFileSync(path.join(site, 'module.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
-  server = spawn('python3', [serveScript, site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  fs.writeFileSync(path.join(site, 'index.html'), '<!doctype html><p>top</p>\n'.repeat(100));
+  fs.mkdirSync(path.join(site, 'site'));
+  fs.writeFileSync(path.join(site, 'site/index.html'), '<!doctype html><p>plasma</p>\n'.repeat(100));
+  server = spawn('python3', [serveScript, site, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  server.stderr.on('data', (data) => { log += data; });
   base = await new Promise((resolve) => server.stdout.once('data', (line) => resolve(String(line).trim())));
   busy = net.createServer();
   await new Promise((resolve) => busy.listen(0, '127.0.0.1', resolve));
@@ -60,33 +64,65 @@ test('--help says how it is called and serves nothing', () => {
   }
 });
 
-const get = (name, headers = {}) => fetch(`${base}${name}`, { headers });
+const get = (name, headers = {}, redirect = 'follow') => fetch(`${base}${name}`, { headers, redirect });
 const bytesOf = async (response) => Buffer.from(await response.arrayBuffer());
 
+// The bytes the log gives for the first request of `address` after `mark`
+// (a length of the log), once its line is in: '-' for none.
+async function loggedSize(address, mark) {
+  const name = address.replace(/[.]/g, '\\.');
+  const line = new RegExp(`"GET /${name} HTTP/[\\d.]+" \\d+ (\\d+|-)\n`);
+  for (let tries = 0; tries < 100; ++tries) {
+    const hit = log.slice(mark).match(line);
+    if (hit) return hit[1];
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  assert.fail(`no log line for /${address}: ${log.slice(mark)}`);
+}
+
+// The addresses the site is asked for: its files by name, and a folder by
+// its own address (the page's, as a browser asks for it), which is its
+// index.html.
+const addresses = [
+  { address: 'page.js', file: 'page.js' },
+  { address: 'module.wasm', file: 'module.wasm' },
+  { address: '', file: 'index.html' },
+  { address: 'site/', file: 'site/index.html' },
+];
+
 // Each file with the isolation headers and validators a cache can keep it
-// by; asked again with them, nothing is sent.
+// by, and its size in the log; asked again with them, nothing is sent.
 test('files come isolated, with validators, and unchanged ones are not sent again', async () => {
-  for (const name of ['page.js', 'module.wasm']) {
-    const first = await get(name, { 'Accept-Encoding': 'identity' });
-    assert.equal(first.status, 200);
-    assert.deepEqual(await bytesOf(first), fs.readFileSync(path.join(site, name)));
+  for (const { address, file } of addresses) {
+    const mark = log.length;
+    const first = await get(address, { 'Accept-Encoding': 'identity' });
+    const bytes = fs.readFileSync(path.join(site, file));
+    assert.equal(first.status, 200, address);
+    assert.deepEqual(await bytesOf(first), bytes, address);
+    assert.equal(await loggedSize(address, mark), String(bytes.length), `${address}: the size in the log`);
     assert.equal(first.headers.get('cross-origin-opener-policy'), 'same-origin');
     assert.equal(first.headers.get('cross-origin-embedder-policy'), 'require-corp');
-    assert.equal(first.headers.get('cache-control'), 'no-cache');
-    assert.ok(first.headers.get('etag'), 'an ETag');
-    assert.ok(first.headers.get('last-modified'), 'a Last-Modified');
+    assert.equal(first.headers.get('cache-control'), 'no-cache', address);
+    assert.ok(first.headers.get('etag'), `${address}: an ETag`);
+    assert.ok(first.headers.get('last-modified'), `${address}: a Last-Modified`);
     for (const validator of [{ 'If-None-Match': first.headers.get('etag') },
                              { 'If-Modified-Since': first.headers.get('last-modified') }]) {
-      const again = await get(name, { 'Accept-Encoding': 'identity', ...validator });
-      assert.equal(again.status, 304, JSON.stringify(validator));
+      const again = await get(address, { 'Accept-Encoding': 'identity', ...validator });
+      assert.equal(again.status, 304, `${address}: ${JSON.stringify(validator)}`);
       assert.equal((await bytesOf(again)).length, 0);
       assert.equal(again.headers.get('cross-origin-embedder-policy'), 'require-corp');
     }
-    const changed = await get(name, { 'Accept-Encoding': 'identity', 'If-None-Match': '"other"' });
-    assert.equal(changed.status, 200);
+    const changed = await get(address, { 'Accept-Encoding': 'identity', 'If-None-Match': '"other"' });
+    assert.equal(changed.status, 200, address);
   }
   assert.equal((await get('module.wasm')).headers.get('content-type'), 'application/wasm');
+  assert.equal((await get('site/')).headers.get('content-type'), 'text/html');
   assert.equal((await get('nothing.js')).status, 404);
+  // A folder without its slash is sent on to it, so that the page's own
+  // relative addresses resolve inside it.
+  const bare = await get('site', {}, 'manual');
+  assert.equal(bare.status, 301);
+  assert.equal(bare.headers.get('location'), '/site/');
 });
 
 // fetch() asks for gzip and undoes it; the raw bytes are checked through a
@@ -111,18 +147,24 @@ function rawGet(name, acceptEncoding) {
   });
 }
 
+// The text ones: the 8-byte module is too small for gzip to shrink.
 test('gzip only where the browser asks for it', async () => {
-  const file = fs.readFileSync(path.join(site, 'page.js'));
-  for (const c of [
-    { accept: 'gzip, deflate, br', gzip: true },
-    { accept: 'br', gzip: false },
-    { accept: undefined, gzip: false },
-  ]) {
-    const { headers, body } = await rawGet('page.js', c.accept);
-    assert.equal(headers['content-encoding'], c.gzip ? 'gzip' : undefined, c.accept);
-    assert.equal(headers.vary, 'Accept-Encoding');
-    assert.equal(Number(headers['content-length']), body.length);
-    assert.deepEqual(c.gzip ? zlib.gunzipSync(body) : body, file, c.accept);
-    if (c.gzip) assert.ok(body.length < file.length / 4, `${body.length} bytes gzipped`);
+  for (const { address, file: name } of addresses.filter((a) => !a.file.endsWith('.wasm'))) {
+    const file = fs.readFileSync(path.join(site, name));
+    for (const c of [
+      { accept: 'gzip, deflate, br', gzip: true },
+      { accept: 'br', gzip: false },
+      { accept: undefined, gzip: false },
+    ]) {
+      const mark = log.length;
+      const { headers, body } = await rawGet(address, c.accept);
+      const what = `/${address} ${c.accept}`;
+      assert.equal(headers['content-encoding'], c.gzip ? 'gzip' : undefined, what);
+      assert.equal(headers.vary, 'Accept-Encoding', what);
+      assert.equal(Number(headers['content-length']), body.length, what);
+      assert.deepEqual(c.gzip ? zlib.gunzipSync(body) : body, file, what);
+      if (c.gzip) assert.ok(body.length < file.length / 4, `${what}: ${body.length} bytes gzipped`);
+      assert.equal(await loggedSize(address, mark), String(body.length), `${what}: the size in the log`);
+    }
   }
 });

@@ -669,9 +669,17 @@ function isolate() {
     start();
     return;
   }
-  const canTry = 'serviceWorker' in navigator && self.isSecureContext &&
-    sessionStorage.getItem(kIsolationTried) === null;
-  if (canTry) {
+  // Outside a secure context the browser hides service workers too, so that
+  // is said first.
+  if (!self.isSecureContext) {
+    refuseToRun('a service worker needs https or localhost');
+    return;
+  }
+  if (!('serviceWorker' in navigator)) {
+    refuseToRun('this browser gives the page no service worker');
+    return;
+  }
+  if (sessionStorage.getItem(kIsolationTried) === null) {
     sessionStorage.setItem(kIsolationTried, '1');
     setStatus('loading', 'loading (once more, under the site\'s service worker)');
     navigator.serviceWorker.register('isolation-worker.js')
@@ -680,8 +688,7 @@ function isolate() {
       .catch((error) => refuseToRun(`its service worker failed (${error.message})`));
     return;
   }
-  refuseToRun(self.isSecureContext ? 'its service worker did not help'
-    : 'a service worker needs https or localhost');
+  refuseToRun('its service worker did not help');
 }
 
 function refuseToRun(why) {

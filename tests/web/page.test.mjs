@@ -690,6 +690,31 @@ test('from python3 -m http.server the page runs under its own service worker', a
   await done(again);
 });
 
+// Where a plain static server leaves the page without shared memory and its
+// service worker cannot help, the page says why in one line and runs nothing.
+for (const c of [
+  { name: 'the browser gives it no service worker', preload: () => { delete Navigator.prototype.serviceWorker; },
+    why: 'this browser gives the page no service worker' },
+  { name: 'its service worker did not help', preload: () => sessionStorage.setItem('plasma-isolation-tried', '1'),
+    why: 'its service worker did not help' },
+]) {
+  test(`not isolated and ${c.name}: one line saying why, status 1, nothing run`, async () => {
+    const port = await freePort();
+    const { address, child } = await serve(webDir, ['python3', '-m', 'http.server', String(port),
+                                                    '--bind', '127.0.0.1', '--directory', webDir]);
+    const page = await newPage();
+    await page.evaluateOnNewDocument(c.preload);
+    await page.goto(`${address}site/`);
+    const end = await ended(page);
+    assert.equal(end.status, 1);
+    assert.match(end.words, /^cannot run: the page needs shared memory, /);
+    assert.ok(end.words.endsWith(`; ${c.why}`), end.words);
+    assert.equal(await textOf(page, '#restart'), 'Run again');
+    assert.doesNotMatch(child.log, /plasma\.(js|wasm)|isolation-worker/, 'the program was loaded');
+    await done(page);
+  });
+}
+
 // The server's log lines since `mark`: [path, status, bytes] a request
 // (bytes NaN where the log gives none).
 function served(child, mark) {

@@ -390,9 +390,15 @@ def check_key_stop(output, docs):
 
 
 def check_pace_summary(output, docs):
+    """The pace docs/performance.md shows this command ending with is the
+    program's own."""
+    stated = re.search(r"--trace -` ends with\s+`(pace=\d+/s) frames=",
+                       docs.get("docs/performance.md", ""))
+    if not stated:
+        raise Outcome("docs/performance.md no longer states the pace this command ends with")
     summary = [line for line in output.splitlines() if " device summary " in line]
-    if not summary or "pace=60/s" not in summary[-1]:
-        raise Outcome(f"no summary line with pace=60/s: {summary}")
+    if not summary or f" {stated.group(1)} " not in summary[-1]:
+        raise Outcome(f"no summary line with {stated.group(1)}, as docs/performance.md says: {summary}")
 
 
 def check_distinct_rows(output, docs):

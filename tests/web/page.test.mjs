@@ -61,8 +61,9 @@ async function serve(folder, command = ['python3', path.join(root, 'web/serve.py
   return { address, child };
 }
 
-// A browser on a profile of its own; `prefs` are firefox's own settings.
-function launch(userDataDir, prefs = {}) {
+// A browser on a profile of its own; `prefs` are firefox's own settings,
+// `args` chromium's command line.
+function launch(userDataDir, prefs = {}, args = []) {
   const viewport = { width: 1024, height: 1200 };
   if (browserName === 'firefox') {
     return puppeteer.launch({
@@ -74,7 +75,8 @@ function launch(userDataDir, prefs = {}) {
     executablePath: process.env.PLASMA_CHROMIUM || '/usr/bin/chromium',
     headless: true, userDataDir, defaultViewport: viewport,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           ...args],
   });
 }
 
@@ -671,10 +673,15 @@ async function freePort() {
 
 // A plain static server sends neither isolation header: the site's service
 // worker adds them, and the page runs after one reload.
-test('from python3 -m http.server the page runs under its own service worker', async () => {
+// A plain static server, which sends neither of the headers the page needs.
+const plainServer = async () => {
   const port = await freePort();
-  const { address, child } = await serve(webDir, ['python3', '-m', 'http.server', String(port),
-                                                  '--bind', '127.0.0.1', '--directory', webDir]);
+  return serve(webDir, ['python3', '-m', 'http.server', String(port), '--bind', '127.0.0.1',
+                        '--directory', webDir]);
+};
+
+test('from python3 -m http.server the page runs under its own service worker', async () => {
+  const { address, child } = await plainServer();
   const page = await open('?speed=30', 'site', address);
   await plasmaShown(page);
   assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
@@ -692,6 +699,34 @@ test('from python3 -m http.server the page runs under its own service worker', a
 
 // Where a plain static server leaves the page without shared memory and its
 // service worker cannot help, the page says why in one line and runs nothing.
+async function refusedToRun(page, child, why) {
+  const end = await ended(page);
+  assert.equal(end.status, 1);
+  assert.match(end.words, /^cannot run: the page needs shared memory, /);
+  assert.ok(end.words.endsWith(`; ${why}`), end.words);
+  assert.equal(await textOf(page, '#restart'), 'Run again');
+  assert.doesNotMatch(child.log, /plasma\.(js|wasm)|isolation-worker/, 'the program was loaded');
+  await done(page);
+}
+
+// Plain http from a name other than localhost is no secure context, where
+// browsers allow no service worker.
+test('not isolated, over plain http from another name than localhost: one line saying why, status 1', async () => {
+  const ownProfile = fs.mkdtempSync(path.join(os.tmpdir(), 'plasma-web-profile-'));
+  const own = await launch(ownProfile, { 'network.dns.localDomains': 'plasma.test' },
+                           ['--host-resolver-rules=MAP plasma.test 127.0.0.1']);
+  try {
+    const { address, child } = await plainServer();
+    const page = await newPage(own);
+    await page.goto(address.replace('127.0.0.1', 'plasma.test') + 'site/');
+    assert.equal(await page.evaluate(() => self.isSecureContext), false);
+    await refusedToRun(page, child, 'a service worker needs https or localhost');
+  } finally {
+    await own.close();
+    fs.rmSync(ownProfile, { recursive: true, force: true });
+  }
+});
+
 for (const c of [
   { name: 'the browser gives it no service worker', preload: () => { delete Navigator.prototype.serviceWorker; },
     why: 'this browser gives the page no service worker' },
@@ -699,19 +734,11 @@ for (const c of [
     why: 'its service worker did not help' },
 ]) {
   test(`not isolated and ${c.name}: one line saying why, status 1, nothing run`, async () => {
-    const port = await freePort();
-    const { address, child } = await serve(webDir, ['python3', '-m', 'http.server', String(port),
-                                                    '--bind', '127.0.0.1', '--directory', webDir]);
+    const { address, child } = await plainServer();
     const page = await newPage();
     await page.evaluateOnNewDocument(c.preload);
     await page.goto(`${address}site/`);
-    const end = await ended(page);
-    assert.equal(end.status, 1);
-    assert.match(end.words, /^cannot run: the page needs shared memory, /);
-    assert.ok(end.words.endsWith(`; ${c.why}`), end.words);
-    assert.equal(await textOf(page, '#restart'), 'Run again');
-    assert.doesNotMatch(child.log, /plasma\.(js|wasm)|isolation-worker/, 'the program was loaded');
-    await done(page);
+    await refusedToRun(page, child, c.why);
   });
 }
 

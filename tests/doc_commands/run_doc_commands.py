@@ -15,8 +15,8 @@ NOT_RUN, with the reason it cannot run here.
 
 usage: run_doc_commands.py --source DIR --build DIR [DOC ...]
   DOC: markdown files to read (default: README.md, docs/*.md and the fuzz
-  target's README). With the
-  default set, a NOT_RUN entry no document shows any more fails too.
+  target's README). With the default set, a NOT_RUN entry no document shows
+  any more fails too.
 Exit status 0 when every command ran as the docs imply, 1 otherwise, 2 for a
 bad command line.
 """

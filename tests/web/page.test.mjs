@@ -671,8 +671,6 @@ async function freePort() {
   return port;
 }
 
-// A plain static server sends neither isolation header: the site's service
-// worker adds them, and the page runs after one reload.
 // A plain static server, which sends neither of the headers the page needs.
 const plainServer = async () => {
   const port = await freePort();
@@ -680,6 +678,8 @@ const plainServer = async () => {
                         '--directory', webDir]);
 };
 
+// The site's service worker adds the two headers, and the page runs after
+// one reload.
 test('from python3 -m http.server the page runs under its own service worker', async () => {
   const { address, child } = await plainServer();
   const page = await open('?speed=30', 'site', address);
